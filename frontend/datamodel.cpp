@@ -1,0 +1,123 @@
+#include "datamodel.hpp"
+
+#include "fmtio.hpp"
+
+namespace mvk {
+
+void SeriesData::allocate(int maxyrs_, int maxser_) {
+  maxyrs = maxyrs_;
+  maxser = maxser_;
+  rwmat.resize(maxyrs, maxser, kEmpty);
+  indmat.resize(maxyrs, maxser, kEmpty);
+  rwsave.resize(maxyrs, maxser + 1, 0.0f);
+  iyrs.resize(maxser, 3, 0);
+  serid.assign(static_cast<std::size_t>(maxser), std::string(8, ' '));
+  for (auto& t : title) t.assign(100, ' ');
+  ns = 0;
+  ify = ily = nyr = 0;
+  pithoff.assign(static_cast<std::size_t>(maxser), 0);
+  cfloor.assign(static_cast<std::size_t>(maxser), 0.0f);
+  crnorig.resize(maxyrs, 2, 0.0f);
+  crncopy.resize(maxyrs, 2, 0.0f);
+  crnsf.resize(maxyrs, 2, 0.0f);
+  crnstab.resize(maxyrs, 2, 0.0f);
+  depth.assign(static_cast<std::size_t>(maxyrs), 0);
+  seglen.assign(static_cast<std::size_t>(maxyrs), 0.0f);
+  stiffvec.assign(static_cast<std::size_t>(maxyrs), 0);
+  rbarin.resize(maxyrs, 3, 0.0f);
+  rbarseg.resize(maxyrs, 7, 0.0f);
+  rbarmat.resize(maxyrs, 5, 0.0f);
+  crnhist.resize(maxyrs, 101, 0.0f);
+  niter = 0;
+}
+
+void SeriesData::clear_for_load() {
+  rwmat.fill(kEmpty);
+  indmat.fill(kEmpty);
+}
+
+void SeriesData::derive_span() {
+  ify = iyrs(ns + 1, 1);
+  ily = iyrs(ns + 1, 2);
+  nyr = ily - ify + 1;
+}
+
+void blank(std::string& s) { s.assign(s.size(), ' '); }
+
+void intfrm(std::string& ans, std::string& fmt) {
+  const std::size_t n = ans.size();
+  std::size_t lead = 0;
+  while (lead < n && ans[lead] == ' ') ++lead;
+  if (lead == n) lead = 0;  // all blank
+  std::size_t count = 0;
+  for (char c : ans)
+    if (c != ' ') ++count;
+  if (lead > 0) {
+    for (std::size_t i = 0; i < count; ++i) ans[i] = ans[lead + i];
+    for (std::size_t i = count; i < n; ++i) ans[i] = ' ';
+  }
+  std::string f = "(i" + std::to_string(count) + ")";
+  std::size_t width = fmt.size() < f.size() ? f.size() : fmt.size();
+  fmt = f;
+  fmt.resize(width, ' ');
+}
+
+bool read_intfrm(const std::string& ans, const std::string& fmt, int& v) {
+  // The format is "(iN)": N columns of ans hold the number.
+  int width = 0;
+  if (fmt.size() < 4 || fmt[0] != '(' || (fmt[1] != 'i' && fmt[1] != 'I')) return false;
+  std::size_t close = fmt.find(')');
+  if (close == std::string::npos || !fmt::parse_int(fmt.substr(2, close - 2), width)) return false;
+  if (width <= 0) return false;
+  std::string_view f = fmt::field(ans, 1, width);
+  if (f.find_first_not_of(' ') == std::string_view::npos) return false;
+  return fmt::read_int(f, v);
+}
+
+void stringclean(std::string& str, int n) {
+  if (static_cast<int>(str.size()) < n) str.resize(static_cast<std::size_t>(n), ' ');
+  auto blank_before_text = [&] {
+    for (int i = 0; i < n - 1; ++i)
+      if (str[i] == ' ' && str[i + 1] != ' ') return true;
+    return false;
+  };
+  do {
+    for (int i = 0; i < n - 1; ++i) {
+      if (str[i] == ' ') {
+        for (int j = i; j < n - 1; ++j) str[j] = str[j + 1];
+      }
+    }
+  } while (blank_before_text());
+}
+
+int base_length(std::string_view fname) {
+  int last = static_cast<int>(fname.size());
+  while (last > 0 && fname[last - 1] == ' ') --last;
+  for (int i = 0; i < last; ++i)
+    if (fname[i] == '.') return i;
+  return last;
+}
+
+std::string base_name(std::string_view fname) {
+  return std::string(fname.substr(0, static_cast<std::size_t>(base_length(fname))));
+}
+
+std::string runlog_name(std::string_view fname, std::string_view vertag) {
+  std::string oname = fmt::A(base_name(fname) + "_out_v" + std::string(vertag) + ".txt", 80);
+  stringclean(oname, 80);
+  return fmt::rtrim(oname);
+}
+
+std::string spectrum_base(std::string_view fname) {
+  std::size_t n = 0;
+  while (n < fname.size() && n < 40 && fname[n] != ' ' && fname[n] != '.') ++n;
+  return std::string(fname.substr(0, n));
+}
+
+std::string output_name(std::string_view fname, std::string_view suffix) {
+  std::string name = base_name(fname) + std::string(suffix);
+  if (name.size() > 80) name.resize(80);
+  return fmt::rtrim(name);
+}
+
+}  // namespace mvk

@@ -1,0 +1,114 @@
+#pragma once
+// The data a run holds: capacities, measurement and index matrices, per-series tables,
+// chronologies, the options of a run and the engine protocol values. Allocated once by the
+// main program and handed to every step.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "matrix.hpp"
+#include "real.hpp"
+
+namespace mvk {
+
+// What differs between the interactive and the batch build.
+struct Build {
+  int maxyrs = 9000;
+  int maxser = 3000;
+  std::string vertag = "Morvakent_2019 ";  // 15 characters in the interactive build
+  bool batch = false;
+
+  static Build interactive() { return Build{}; }
+  static Build batch_build() { return Build{6000, 3000, "batch_ZOL", true}; }
+};
+
+// The series of a data set and everything computed per year or per series from them.
+struct SeriesData {
+  int maxyrs = 0;
+  int maxser = 0;
+
+  Matrix<REAL> rwmat;   // measurements, series k in column k from row 1
+  Matrix<REAL> indmat;  // indices, same shape
+  Matrix<REAL> rwsave;  // censored measurements, series k in column k+1; column 1 is scratch
+  Matrix<int> iyrs;     // (maxser, 3): first year, last year, length; entry ns+1 the whole set
+  std::vector<std::string> serid;  // 8-character ids, index 0 is series 1
+  std::array<std::string, 3> title;  // three 100-character header lines
+  int ns = 0;
+  int ify = 0, ily = 0, nyr = 0;
+
+  std::vector<int> pithoff;  // per series, always zero
+  std::vector<REAL> cfloor;  // lower bound of fitted curve values per series
+
+  Matrix<REAL> crnorig, crncopy, crnsf, crnstab;  // (maxyrs, 2)
+  std::vector<int> depth;                         // sample depth per year
+
+  // Work storage handed to the engine.
+  std::vector<REAL> seglen;
+  std::vector<int> stiffvec;
+  Matrix<REAL> rbarin, rbarseg, rbarmat, crnhist;
+  int niter = 0;
+
+  SeriesData() = default;
+  SeriesData(int maxyrs_, int maxser_) { allocate(maxyrs_, maxser_); }
+  void allocate(int maxyrs_, int maxser_);
+
+  // Every cell of rwmat and indmat set to the empty marker (before each load).
+  void clear_for_load();
+  // ify, ily and nyr from entry ns+1 of iyrs.
+  void derive_span();
+};
+
+// Options of a run, collected by the dialogue and handed to the engine.
+struct RunOptions {
+  int iresid = 0;
+  int ipower = 0;
+  int iopt = 0;
+  int ioptsave = 0;
+  int alpha = 0;
+  int spstiff = 0;
+  int endopt = 0;
+  int rcwin = 0;
+  int imean = 1;
+  int nrbar = 0;
+  int istab = 0;
+  REAL convtol = 0.0f;
+  char cvtweak = 'n';
+  char crnmean1 = 'n';
+  char cvmedian = 'n';
+  char keepfit = 'n';
+  char sfrescale = 'y';
+  char diffspline = 'y';
+};
+
+// Values the main program and the engine pass back and forth between engine calls.
+struct Protocol {
+  int nrestart = 0;
+  REAL addconst = 0.0f;
+  int iredo = 0;
+  int ircs = 0;
+  int ipith = 0;
+  REAL meanpow = 0.0f;
+};
+
+// Every character of s becomes a blank.
+void blank(std::string& s);
+// Left-justifies an integer answer and builds its read format "(iN)".
+void intfrm(std::string& ans, std::string& fmt);
+// Squeezes blanks out of the first n characters of str (closing up to the left).
+void stringclean(std::string& str, int n);
+// Reads an integer from an answer with the format that intfrm built; false on a read error.
+bool read_intfrm(const std::string& ans, const std::string& fmt, int& v);
+
+// Length of the base name of a data-file name (nbase): up to the first "." or the last
+// non-blank character.
+int base_length(std::string_view fname);
+std::string base_name(std::string_view fname);
+// Run log name: base + "_out_v" + version tag + ".txt", every blank removed.
+std::string runlog_name(std::string_view fname, std::string_view vertag);
+// Spectrum base name: up to the first blank or ".", at most 40 characters.
+std::string spectrum_base(std::string_view fname);
+// An output file of a data set: base name + fixed suffix.
+std::string output_name(std::string_view fname, std::string_view suffix);
+
+}  // namespace mvk

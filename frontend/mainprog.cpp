@@ -1,0 +1,239 @@
+#include "mainprog.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "fmtio.hpp"
+#include "loaddat.hpp"
+#include "orderstats.hpp"
+
+#ifndef MVK_PLPLOT_LIB
+#define MVK_PLPLOT_LIB "/usr/share/plplot"
+#endif
+
+namespace mvk {
+
+void PLPLOT_fonts() { setenv("PLPLOT_LIB", MVK_PLPLOT_LIB, 1); }
+void PLPLOT_FONTS() { PLPLOT_fonts(); }
+void plplot_fonts() { PLPLOT_fonts(); }
+
+void write_banner(Console& con, const Build& build) {
+  const std::string in(16, ' ');
+  con.blank();
+  for (const char* l : {"***********************************", "***                             ***",
+                        "***      Program  Morvakent     ***", "***                             ***",
+                        "***        Creation Date:       ***", "***          02/08/2019         ***",
+                        "***                             ***", "***                             ***"})
+    con.put(in + l);
+  con.put(in + "***     Max Series:  " + fmt::I(build.maxser, 4) + "       ***");
+  con.put(in + "***     Max Years :  " + fmt::I(build.maxyrs, 4) + "       ***");
+  con.put(in + "***                             ***");
+  con.put(in + "****  Version " + fmt::A(build.vertag, 15) + "  ****");
+  con.put(in + "***********************************");
+  con.blank();
+  for (const char* l : {"*******************************************************************",
+                        "*** WARNING: THERE IS NO GAP FILLING CAPACITY IN THIS PROGRAM.  ***",
+                        "*** SO IF YOU HAVE GAPS INDICATED BY NEGATIVE VALUES (NO -9999) ***",
+                        "*** RUN THE DATA THROUGH ZEDRAN FIRST AND USE THE SAVE SERIES   ***",
+                        "*** OPTION 18 AND THE TUCSON RWL FORMAT SAVE OPTION TO PROVIDE  ***",
+                        "*** THE GAP-FILLED DATA FOR USING IN THIS PROGRAM. CLEVER, HUH? ***",
+                        "*******************************************************************"})
+    con.put(std::string(" ") + l);
+}
+
+long long gap_test(Console& con, const SeriesData& d) {
+  con.blank();
+  con.put(" Regardless of the warning, test for missing data flags:");
+  long long total = 0;
+  for (int k = 1; k <= d.ns; ++k) {
+    int len = d.iyrs(k, 2) - d.iyrs(k, 1) + 1;
+    if (len > d.maxyrs) len = d.maxyrs;
+    const REAL* col = d.rwmat.col(k);
+    int nmiss = 0;
+    for (int r = 0; r < len; ++r)
+      if (col[r] < 0.0f) ++nmiss;
+    total += nmiss;
+    if (nmiss >= 1)
+      con.put(" Series " + fmt::A(d.serid[k - 1], 8) + " has" + fmt::I(nmiss, 4) +
+              " missing (negative) values");
+  }
+  return total;
+}
+
+void segment_statistics(Console& con, OutFile& log, SeriesData& d, const std::string& heading) {
+  for (int k = 1; k <= d.ns; ++k) d.seglen[k - 1] = static_cast<REAL>(d.iyrs(k, 3));
+  REAL med, hi, lo, spread, mn, mx;
+  mfs(d.seglen.data(), d.ns, med, hi, lo, spread, mn, mx);
+  const int segstat[5] = {static_cast<int>(mn), static_cast<int>(lo), static_cast<int>(med),
+                          static_cast<int>(hi), static_cast<int>(mx)};
+  int segcnt[5] = {0, 0, 0, 0, 0};
+  for (int k = 1; k <= d.ns; ++k) {
+    int len = d.iyrs(k, 3);
+    if (len == segstat[0]) ++segcnt[0];
+    if (len >= segstat[1]) ++segcnt[1];
+    if (len >= segstat[2]) ++segcnt[2];
+    if (len >= segstat[3]) ++segcnt[3];
+    if (len == segstat[4]) ++segcnt[4];
+  }
+  auto row = [](const std::string& label, const int* v) {
+    std::string s = fmt::tab(label, 30);
+    for (int i = 0; i < 5; ++i) s += fmt::I(v[i], 6);
+    return s;
+  };
+  const std::string head = fmt::tab(" " + heading, 30) + "   MIN   25%   MED   75%   MAX";
+  con.blank();
+  con.put(head);
+  con.put(row(" Segment length statistics:", segstat));
+  con.put(row(" Series .ge. segment length:", segcnt));
+  log.blank();
+  log.put(head);
+  log.put(row(" SEGMENT LENGTH STATISTICS:", segstat));
+  log.put(row(" SERIES .GE. SEGMENT LENGTH:", segcnt));
+}
+
+void terminate_run(Console& con, const Build& build, bool normal) {
+  con.blank();
+  con.put(std::string(normal ? " Normal" : " Abnormal") + " termination of Morvakent_Version " +
+          build.vertag);
+  con.blank();
+  con.stay(" Hit RETURN to Quit");
+  con.wait_return();
+  Console::stop(0);
+}
+
+namespace {
+
+// The data-file prompt, repeated until an existing file is named. Returns the name as typed
+// in its 50-character field.
+std::string ask_data_file(Console& con) {
+  for (;;) {
+    con.blank();
+    con.prompt(" Enter data file name to process (/ to exit)");
+    std::string fname = fmt::A(con.answer(), 50);
+    if (fname[0] == '/') Console::stop(0);
+    if (fname[0] == ' ' && fname[1] == ' ') {
+      con.blank();
+      con.put(" There was an error reading your entry.");
+      con.put(" Hit return to enter a new file name or / to exit program.");
+      con.wait_return();
+      continue;
+    }
+    std::error_code ec;
+    const std::string path = fmt::rtrim(fname);
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      con.blank();
+      con.put(" File > " + fname.substr(0, 25) + " < not found");
+      con.blank();
+      con.put(" Hit return to enter a new file name or / exit program.");
+      con.wait_return();
+      continue;
+    }
+    return fname;
+  }
+}
+
+// The index-kind question and, with residuals, the power-transform question.
+void ask_index_kind(Console& con, OutFile& log, RunOptions& opt) {
+  opt.iresid = 0;
+  opt.ipower = 0;
+  for (;;) {
+    con.blank();
+    con.prompt(" Compute Indices by [R]atios or residual[S]");
+    std::string a = con.answer();
+    char c = a.empty() ? ' ' : a[0];
+    if (c == 'R' || c == 'r') {
+      opt.iresid = 0;
+      log.blank();
+      log.put(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+      return;
+    }
+    if (c == 'S' || c == 's') {
+      log.blank();
+      log.put(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+      opt.iresid = 1;
+      con.blank();
+      con.prompt(" Power transform data? [T]rue or [F]alse");
+      std::string p = con.answer();
+      opt.ipower = (!p.empty() && (p[0] == 'T' || p[0] == 't')) ? 1 : 0;
+      return;
+    }
+    if (c == '/') {
+      con.blank();
+      con.put(" Program Terminating");
+      Console::stop(0);
+    }
+    con.blank();
+    con.put(" Error reading input [R] or [S]. Try again or enter / to exit");
+  }
+}
+
+}  // namespace
+
+void run_interactive(Console& con, const Build& build) {
+  SeriesData d(build.maxyrs, build.maxser);
+  RunOptions opt;
+  Protocol proto;
+  OutFile log;
+  write_banner(con, build);
+
+  std::string fname;
+  for (;;) {
+    fname = ask_data_file(con);
+    log.open(runlog_name(fname, build.vertag));
+    log.blank();
+    log.put(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
+    log.blank();
+    log.put(" DATA FILE TO PROCESS: " + fname);
+    proto.nrestart = 0;
+
+    std::ifstream unit(fmt::rtrim(fname));
+    d.clear_for_load();
+    d.ns = 0;
+    int ierr = loaddat(con, build, d, unit, fmt::rtrim(fname));
+
+    long long nmisstot = gap_test(con, d);
+    if (nmisstot >= 1) {
+      con.blank();
+      con.put(" Missing (negative) values encountered: " + fmt::I(nmisstot, 9));
+      con.put(" Run the data set through ZEDRAN to fill the gaps and save the data.");
+      terminate_run(con, build, false);
+    }
+    con.blank();
+    con.put(" No missing data flags (negative numbers) encountered. Proceed!");
+    unit.close();
+
+    if (ierr != 0) {
+      con.blank();
+      con.prompt(" [T]ry again or [Q]uit the program now?");
+      std::string a = con.answer();
+      if (!a.empty() && (a[0] == 'T' || a[0] == 't')) continue;
+      con.blank();
+      con.put(" Program Terminating");
+      Console::stop(0);
+    }
+    if (d.ns < 1) {
+      con.blank();
+      con.put(" No series were read from this file: enter another file name.");
+      continue;
+    }
+    break;
+  }
+
+  d.derive_span();
+  const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
+  const std::string nums = fmt::I(d.ns, 6) + fmt::I(d.ify, 6) + fmt::I(d.ily, 6) + fmt::I(d.nyr, 6);
+  con.blank();
+  con.put(head);
+  con.put(fmt::tab(" Total series read in:", 30) + nums);
+  log.blank();
+  log.put(head);
+  log.put(fmt::tab(" TOTAL SERIES READ IN:", 30) + nums + "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
+
+  ask_index_kind(con, log, opt);
+  segment_statistics(con, log, d, "ORIGINAL DATA SET");
+
+  terminate_run(con, build, true);
+}
+
+}  // namespace mvk

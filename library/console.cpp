@@ -1,0 +1,67 @@
+#include "console.hpp"
+
+#include "fmtio.hpp"
+
+namespace mvk {
+
+void Console::put(std::string_view record) {
+  out_ << record << '\n';
+}
+
+void Console::blank() { out_ << '\n'; }
+
+void Console::prompt(std::string_view text) {
+  out_ << fmt::tab(text, 50) << "==> ";
+}
+
+void Console::stay(std::string_view text) { out_ << text; }
+
+std::string clean_input_line(std::string_view raw) {
+  std::string s;
+  s.reserve(raw.size());
+  for (char c : raw) {
+    if (c == '\r') continue;
+    if (c == '\t') {
+      std::size_t next = (s.size() / 8 + 1) * 8;
+      s.append(next - s.size(), ' ');
+    } else {
+      s.push_back(c);
+    }
+  }
+  return s;
+}
+
+bool Console::get_line(std::string& line) {
+  out_.flush();
+  std::string raw;
+  if (!std::getline(in_, raw)) {
+    line.clear();
+    return false;
+  }
+  line = clean_input_line(raw);
+  return true;
+}
+
+std::string Console::answer() {
+  std::string line;
+  if (!get_line(line)) unreadable();
+  return line;
+}
+
+void Console::wait_return() {
+  std::string line;
+  get_line(line);
+}
+
+void Console::unreadable() {
+  blank();
+  put(" Error reading the answer: it is not what the question asks for, or input has ended.");
+  put(" Program stopped.");
+  blank();
+  stay(" Hit RETURN to Quit");
+  wait_return();
+  out_.flush();
+  throw ProgramExit{kExitUnreadable};
+}
+
+}  // namespace mvk

@@ -1,0 +1,54 @@
+#pragma once
+// The text console every subsystem talks through: one record per line on the way out,
+// one answer line at a time on the way in. Output is flushed before every read.
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace mvk {
+
+// Thrown to end the program; the main program catches it and returns the status, so every
+// file object on the way out is flushed and closed by its destructor.
+struct ProgramExit {
+  int status = 0;
+};
+
+inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
+
+class Console {
+ public:
+  Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+
+  std::ostream& os() { return out_; }
+
+  // One output record: the text and a line end.
+  void put(std::string_view record);
+  // An empty record.
+  void blank();
+  // A prompt: the text padded to column 49, then "==> " in columns 50-53, no line end.
+  void prompt(std::string_view text);
+  // Text with no line end (a record that stays on its line).
+  void stay(std::string_view text);
+
+  // Reads one input line: carriage returns dropped, TABs expanded to the next multiple of
+  // 8 columns. False at end of input or on a read error.
+  bool get_line(std::string& line);
+  // Reads the answer to a question; end of input ends the program as an unreadable answer.
+  std::string answer();
+  // Waits for RETURN; end of input counts as RETURN.
+  void wait_return();
+  // An answer that cannot be read as what the question asks for: message, wait, exit -1.
+  [[noreturn]] void unreadable();
+  // Ends the program with the given status.
+  [[noreturn]] static void stop(int status = 0) { throw ProgramExit{status}; }
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+};
+
+// TAB expansion and carriage-return removal of one raw input line.
+std::string clean_input_line(std::string_view raw);
+
+}  // namespace mvk

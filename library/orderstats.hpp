@@ -1,0 +1,23 @@
+#pragma once
+// Order statistics and sorting on single-precision vectors. Vectors are 0-based pointers
+// here; the sort, the median and the five-number summary sort their input in place.
+#include <vector>
+
+#include "real.hpp"
+
+namespace mvk {
+
+// Ascending in-place quicksort with a deterministic pseudo-random pivot.
+void qcksrt(int n, REAL* x);
+// Median of x(1..n); x is left sorted.
+void mdian1(REAL* x, int n, REAL& med);
+// Five-number summary (Tukey's fourths); x is left sorted.
+void mfs(REAL* x, int n, REAL& med, REAL& fourth_hi, REAL& fourth_lo, REAL& spread, REAL& xmin,
+         REAL& xmax);
+// Median absolute deviation about centre (unscaled); x is not changed. work is scratch
+// storage owned by the caller, grown as needed.
+void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work);
+// Mean and sample standard deviation (divisor n - 1), single-precision sums.
+void mnsd(const REAL* x, int n, REAL& mean, REAL& sd);
+
+}  // namespace mvk

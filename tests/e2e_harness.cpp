@@ -1,0 +1,138 @@
+#include "e2e_harness.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+TempDir::TempDir() {
+  std::string templ = (fs::temp_directory_path() / "mvk_e2e_XXXXXX").string();
+  char* p = mkdtemp(templ.data());
+  if (!p) throw std::runtime_error("mkdtemp failed");
+  path_ = p;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+RunResult run(const std::string& exe, const fs::path& dir, const std::string& input, int timeout_s) {
+  fs::path in = dir / ".stdin";
+  fs::path out = dir / ".stdout";
+  write_file(in, input);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int fi = open(in.c_str(), O_RDONLY);
+    int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fi < 0 || fo < 0) _exit(126);
+    dup2(fi, 0);
+    dup2(fo, 1);
+    dup2(fo, 2);
+    close(fi);
+    close(fo);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  RunResult r;
+  int st = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  for (;;) {
+    pid_t w = waitpid(pid, &st, WNOHANG);
+    if (w == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      r.status = -1;
+      r.out = read_file(out);
+      fs::remove(in);
+      fs::remove(out);
+      return r;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = read_file(out);
+  fs::remove(in);
+  fs::remove(out);
+  return r;
+}
+
+std::string data_path(const std::string& name) { return std::string(MVK_TEST_DATA) + "/" + name; }
+
+void copy_data(const std::string& name, const fs::path& dir, const std::string& as_name) {
+  fs::copy_file(data_path(name), dir / (as_name.empty() ? name : as_name),
+                fs::copy_options::overwrite_existing);
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+std::vector<std::string> list_files(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+::testing::AssertionResult same_lines(const std::string& expected, const std::string& actual) {
+  auto e = split_lines(expected), a = split_lines(actual);
+  std::size_t n = std::min(e.size(), a.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (e[i] != a[i])
+      return ::testing::AssertionFailure() << "line " << i + 1 << " differs:\n  expected: [" << e[i]
+                                           << "]\n  actual:   [" << a[i] << "]\n--- whole output ---\n"
+                                           << actual;
+  }
+  if (e.size() != a.size())
+    return ::testing::AssertionFailure() << "expected " << e.size() << " lines, got " << a.size()
+                                         << "\n--- whole output ---\n" << actual;
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult has_lines(const std::string& expected, const std::string& actual) {
+  auto e = split_lines(expected), a = split_lines(actual);
+  if (e.empty()) return ::testing::AssertionSuccess();
+  for (std::size_t s = 0; s + e.size() <= a.size(); ++s) {
+    bool ok = true;
+    for (std::size_t i = 0; i < e.size() && ok; ++i) ok = a[s + i] == e[i];
+    if (ok) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "lines not found:\n" << expected << "\n--- in output ---\n" << actual;
+}
+
+}  // namespace e2e
