@@ -48,6 +48,12 @@ std::string Console::answer() {
   return line;
 }
 
+std::string Console::answer_or(std::string_view def) {
+  std::string line = answer();
+  if (line.find_first_not_of(' ') == std::string::npos) return std::string(def);
+  return line;
+}
+
 void Console::wait_return() {
   std::string line;
   get_line(line);

@@ -36,6 +36,9 @@ class Console {
   bool get_line(std::string& line);
   // Reads the answer to a question; end of input ends the program as an unreadable answer.
   std::string answer();
+  // The answer to a question with a default: a wholly blank line takes the default, any other
+  // line is kept as typed (leading blanks included).
+  std::string answer_or(std::string_view def);
   // Waits for RETURN; end of input counts as RETURN.
   void wait_return();
   // An answer that cannot be read as what the question asks for: message, wait, exit -1.

@@ -113,6 +113,15 @@ TEST(ConsoleInput, CarriageReturnsDroppedTabsExpandedOutputFlushedFirst) {
   EXPECT_FALSE(con.get_line(line));
 }
 
+TEST(ConsoleInput, DefaultOnlyForAWhollyBlankAnswer) {
+  std::istringstream in("\n   \n 5\n");
+  std::ostringstream out;
+  mvk::Console con(in, out);
+  EXPECT_EQ(con.answer_or("1"), "1");
+  EXPECT_EQ(con.answer_or("1"), "1");
+  EXPECT_EQ(con.answer_or("1"), " 5");  // a leading blank does not let the default in
+}
+
 TEST(ConsoleInput, EndOfInputAtAQuestionEndsWithFailureStatus) {
   std::istringstream in("");
   std::ostringstream out;
