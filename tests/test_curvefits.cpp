@@ -371,7 +371,7 @@ TEST(Curvefits, SuperSmootherMatchesR) {
     const auto y = refcases::as<REAL>(c.lines[2]);
     std::vector<REAL> cv;
     EXPECT_EQ(f.fit(y, -5, cv), -5);
-    for (std::size_t k = 0; k < y.size(); ++k) EXPECT_NEAR(cv[k], c.lines[3][k], 2e-5);
+    for (std::size_t k = 0; k < y.size(); ++k) EXPECT_NEAR(cv[k], c.lines[3][k], 1e-6);
   }
   EXPECT_EQ(used, 4);
 }
