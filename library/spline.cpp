@@ -14,23 +14,20 @@ constexpr double C1[4] = {1.0, -4.0, 6.0, -2.0};
 constexpr double C2[3] = {0.0, 1.0 / 3.0, 4.0 / 3.0};
 constexpr double kPi = 3.14159265358979323846;
 
+}  // namespace
+
 // Checks the length; false (with the mark) when there are fewer than 4 values. A series
 // longer than the work storage ends the program.
-bool length_ok(SplineWork& w, int n, REAL* yhat) {
+static bool length_ok(SplineWork& w, int n, REAL* yhat) {
   if (n < 4) {
     yhat[0] = kFailFewValues;
     return false;
   }
-  if (n > w.mxy) {
-    w.con->blank();
-    w.con->put(w.batch ? " *** Series too long for spline subroutine ***"
-                       : " *** series too long for spline subroutine ***");
-    w.con->put("  *** enlarge mxy parameter in subroutine ***");
-    w.con->blank();
-    Console::stop(0);
-  }
+  if (n > w.mxy) spline_length_stop(w);
   return true;
 }
+
+namespace {
 
 bool not_pos_def(SplineWork& w, REAL* yhat) {
   yhat[0] = kFailNotPosDef;
@@ -110,6 +107,15 @@ SplineWork::SplineWork(int mxy_, Console& con_, bool batch_)
       band(3 * static_cast<std::size_t>(mxy_ > 0 ? mxy_ : 0)),
       rhs(static_cast<std::size_t>(mxy_ > 0 ? mxy_ : 0)),
       par(static_cast<std::size_t>(mxy_ > 0 ? mxy_ : 0)) {}
+
+void spline_length_stop(SplineWork& w) {
+  w.con->blank();
+  w.con->put(w.batch ? " *** Series too long for spline subroutine ***"
+                     : " *** series too long for spline subroutine ***");
+  w.con->put("  *** enlarge mxy parameter in subroutine ***");
+  w.con->blank();
+  Console::stop(0);
+}
 
 double spline_param(int S) {
   if (S == 0) return std::numeric_limits<double>::quiet_NaN();

@@ -54,6 +54,9 @@ bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code);
 // A stiffness in years per row: s[i-1] for row i = 1..n-2 (later entries are not read).
 bool spline2(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s);
 
+// The message of a series longer than the work storage, then the end of the program.
+[[noreturn]] void spline_length_stop(SplineWork& w);
+
 // v(i) = start + i - 1, i = 1..n: the rising stiffness of the age-dependent spline.
 // v[0] is written even when n < 1, so v must hold at least one value.
 void lsmake(int n, int start, int* v);
