@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "growthfit.hpp"
+#include "screen.hpp"
 
 using mvk::REAL;
 
 namespace {
 
-struct Screen {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using testscreen::Screen;
 
 // Objective of model 1 (a e^(b t) + d) by the textbook formula, in double precision.
 double ss_model1(double a, double b, double d, const std::vector<REAL>& y) {

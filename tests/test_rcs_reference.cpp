@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "growthfit.hpp"
+#include "screen.hpp"
 #include "smoothers.hpp"
 
 using mvk::REAL;
@@ -83,13 +84,11 @@ TEST(RunningMedianReference, MatchesRepeatedRunmedWithConstantEnds) {
     const int passes = std::stoi(c.name.substr(c.name.find("_passes") + 7));
     std::vector<REAL> x = as_real(c.cols[0]), y(c.n, -1.0f), work(c.n);
     int win = static_cast<int>(c.par), iter = 0, ierr = -1;
-    std::istringstream in;
-    std::ostringstream out;
-    mvk::Console con(in, out);
-    mvk::msmoor(con, x.data(), y.data(), work.data(), c.n, win, iter, ierr, 9000);
+    testscreen::Screen scr;
+    mvk::msmoor(scr.con, x.data(), y.data(), work.data(), c.n, win, iter, ierr, 9000);
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ(iter, passes);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(scr.out.str(), "");
     for (int i = 0; i < c.n; ++i) EXPECT_FLOAT_EQ(y[i], static_cast<REAL>(c.cols[1][i])) << i + 1;
   }
 }
@@ -97,9 +96,8 @@ TEST(RunningMedianReference, MatchesRepeatedRunmedWithConstantEnds) {
 TEST(StartValuesReference, LogLinearFitsAgreeWithOrdinaryLeastSquares) {
   const auto cases = read_ref("startvalues_ref.txt");
   ASSERT_EQ(cases.size(), 4u);
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  testscreen::Screen scr;
+  mvk::Console& con = scr.con;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<REAL> y = as_real(c.cols[0]), yhat(c.n), tk(c.n), w(c.n);
@@ -130,9 +128,8 @@ TEST(StartValuesReference, LogLinearFitsAgreeWithOrdinaryLeastSquares) {
 TEST(GrowthFitReference, SimplexMinimumAgreesWithNonlinearLeastSquares) {
   const auto cases = read_ref("growthfit_ref.txt");
   ASSERT_EQ(cases.size(), 4u);
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  testscreen::Screen scr;
+  mvk::Console& con = scr.con;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int model = static_cast<int>(c.par), n = c.n;
@@ -164,7 +161,7 @@ TEST(GrowthFitReference, SimplexMinimumAgreesWithNonlinearLeastSquares) {
     for (int k = 0; k < n; ++k) ss += (static_cast<double>(yhat[k]) - y[k]) * (yhat[k] - y[k]);
     EXPECT_NEAR(ss, fmin, 1e-4 * fmin);
   }
-  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(scr.out.str(), "");
 }
 
 }  // namespace

@@ -8,17 +8,14 @@
 #include <sstream>
 #include <vector>
 
+#include "screen.hpp"
 #include "smoothers.hpp"
 
 using mvk::REAL;
 
 namespace {
 
-struct Screen {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using testscreen::Screen;
 
 TEST(Heapsort, SortsEveryLengthAndKeepsTheValues) {
   std::vector<REAL> a{3, 1, 2};
