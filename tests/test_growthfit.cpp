@@ -72,6 +72,31 @@ TEST_F(Model1Fixture, FirstIterationReflectsTheWorstVertexThroughTheOthers) {
   EXPECT_EQ(nfunk, 1);
 }
 
+TEST_F(Model1Fixture, ThirdIterationContractsAfterAPoorReflection) {
+  // Worked by hand, in exact fractions:
+  //  1: objectives (2, 0, 2, 1.62): vertex 1 reflected to (2/3, -1/150, 1/15), about 0.149,
+  //     between best and next worst.
+  //  2: objectives (0.149, 0, 2, 1.62): worst 3, next worst 4; vertex 3 reflected through
+  //     c = (5/9, -1/450, 1/18) to (10/9, 1/180, 1/9), about 0.107: between again.
+  //  3: objectives (0.149, 0, 0.107, 1.62): worst 4, next worst 1; the reflection through
+  //     c = (25/27, -1/2700, 8/135) is (50/27, -1/1350, 1/54), about 1.51: better than the
+  //     worst (it replaces it) but not than the next worst, so it is contracted halfway back
+  //     to c: (25/18, -1/1800, 7/180), about 0.364, below 1.51, so no shrink.
+  // Evaluations: 1 + 1 + 2 = 4, and the limit of 3 stops the fourth iteration.
+  prob.itmax = 3;
+  ASSERT_TRUE(mvk::gamoeba(scr.con, s, x, 3, nfunk, prob, 2, yhat.data(), fmin));
+  const double v[4][3] = {
+      {2.0 / 3, -1.0 / 150, 1.0 / 15}, {1, 0, 0}, {10.0 / 9, 1.0 / 180, 1.0 / 9}, {25.0 / 18, -1.0 / 1800, 7.0 / 180}};
+  const double obj[4] = {0.149, 0.0, 0.107, 0.364};
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(s.p(i, j), v[i - 1][j - 1], 2e-7);
+    EXPECT_NEAR(s.y(i), ss_model1(v[i - 1][0], v[i - 1][1], v[i - 1][2], yk), 2e-6);
+    EXPECT_NEAR(s.y(i), obj[i - 1], 1e-3);
+  }
+  EXPECT_EQ(nfunk, 4);
+}
+
 TEST_F(Model1Fixture, TrialPointsReflectExpandAndContractThroughTheCentroid) {
   // Simplex (0,0,0) (1,0,0) (0,-0.01,0) (0,0,0.1); trial = (1 - fac) c + fac p_hi, with c
   // the centroid of the vertices other than the worst one (vertex 1 here).
