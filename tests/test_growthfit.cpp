@@ -97,6 +97,43 @@ TEST_F(Model1Fixture, ThirdIterationContractsAfterAPoorReflection) {
   EXPECT_EQ(nfunk, 4);
 }
 
+// The table simplex of model 1 from the start (0, 0, 0), with vertex objectives set by hand.
+void table_simplex(mvk::Simplex& s, const REAL (&y)[4]) {
+  const REAL v[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, -0.01f, 0}, {0, 0, 0.1f}};
+  for (int i = 1; i <= 4; ++i) {
+    for (int j = 1; j <= 3; ++j) s.p(i, j) = v[i - 1][j - 1];
+    s.y(i) = y[i - 1];
+  }
+}
+
+TEST_F(Model1Fixture, ShrinkMovesEveryOtherVertexHalfwayToTheBest) {
+  // Objectives set far below the true ones: best vertex 2, worst 1 (first of the tie), next
+  // worst 3. The reflection (true objective 0.149) and the contraction (1/6, -1/600, 1/60)
+  // (about 1.33) are both no better than the worst's 0.001, so every vertex but the best
+  // moves halfway to it and is evaluated afresh: 2 + 3 evaluations.
+  table_simplex(s, {0.001f, 0.0f, 0.001f, 0.001f});
+  prob.itmax = 1;
+  ASSERT_TRUE(mvk::amoeba(scr.con, s, 3, nfunk, 1.0e-5f, prob));
+  const double v[4][3] = {{0.5, 0, 0}, {1, 0, 0}, {0.5, -0.005, 0}, {0.5, 0, 0.05}};
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(s.p(i, j), v[i - 1][j - 1], 1e-7) << i << "," << j;
+  EXPECT_NEAR(s.y(1), 0.5, 1e-6);
+  EXPECT_EQ(s.y(2), 0.0f);  // the best vertex is not evaluated again
+  EXPECT_NEAR(s.y(3), ss_model1(0.5, -0.005, 0, yk), 1e-6);
+  EXPECT_NEAR(s.y(4), 2 * 0.45 * 0.45, 1e-6);
+  EXPECT_EQ(nfunk, 5);
+}
+
+TEST_F(Model1Fixture, EqualObjectivesConvergeAtOnceOnTheLaterVertex) {
+  // Among equal objectives the later vertex counts as the best and is swapped into row 1.
+  table_simplex(s, {3.0f, 3.0f, 3.0f, 3.0f});
+  ASSERT_TRUE(mvk::amoeba(scr.con, s, 3, nfunk, 1.0e-5f, prob));
+  EXPECT_EQ(s.p(1, 3), 0.1f);
+  EXPECT_EQ(s.p(4, 3), 0.0f);
+  EXPECT_EQ(nfunk, 0);
+  EXPECT_EQ(scr.out.str(), "");
+}
+
 TEST_F(Model1Fixture, TrialPointsReflectExpandAndContractThroughTheCentroid) {
   // Simplex (0,0,0) (1,0,0) (0,-0.01,0) (0,0,0.1); trial = (1 - fac) c + fac p_hi, with c
   // the centroid of the vertices other than the worst one (vertex 1 here).
