@@ -3,7 +3,9 @@
 // R's supsmu, lines and means by hand, and every fallback with the code it reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <vector>
@@ -390,6 +392,66 @@ TEST(Curvefits, SeriesLongerThanCapacityStops) {
   EXPECT_EQ(f.out.str(),
             "\n *** series too long for spline subroutine ***\n"
             "  *** enlarge mxy parameter in subroutine ***\n\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Series of a decadal ring-width file in hundredths (end marker 999): id in columns 1-8,
+// decade year in 9-12, ten values of 6 columns from column 13.
+std::vector<std::vector<REAL>> read_decadal(const std::string& file) {
+  std::ifstream in(std::string(MVK_TEST_DATA) + "/" + file);
+  std::vector<std::vector<REAL>> all;
+  std::vector<REAL> cur;
+  std::string line;
+  while (std::getline(in, line)) {
+    for (int k = 0; k < 10; ++k) {
+      const std::size_t col = 12 + 6 * static_cast<std::size_t>(k);
+      if (line.size() < col + 6) break;
+      const std::string f = line.substr(col, 6);
+      if (f.find_first_not_of(' ') == std::string::npos) break;
+      const int v = std::stoi(f);
+      if (v == 999 || v == -9999) {
+        all.push_back(cur);
+        cur.clear();
+        break;
+      }
+      cur.push_back(static_cast<REAL>(v) / 100.0f);
+    }
+  }
+  return all;
+}
+
+// Every option on every series of two real files (long bristlecone series with many zero
+// rings, Douglas-fir with zero runs): the codes reported are those of the table and every
+// curve value is a number.
+TEST(Curvefits, EveryOptionOnRealSeries) {
+  struct Option {
+    int code;
+    std::vector<int> reported;
+    int nonincr;
+  };
+  const std::vector<Option> options = {
+      {1, {1, 3}, 0}, {2, {2, 4, 6}, 0}, {3, {3}, 0},     {4, {4, 6}, 0},   {6, {6}, 0},
+      {-5, {-5}, 0},  {8, {8}, 0},       {8, {8}, 1},     {20, {20}, 0},    {-67, {-67}, 0},
+  };
+  for (const char* file : {"ca533.rwl", "co021.rwl"}) {
+    const auto all = read_decadal(file);
+    ASSERT_GE(all.size(), 34u) << file;
+    Fixture f(9000);
+    for (const auto& y : all) {
+      for (const auto& o : options) {
+        std::vector<REAL> cv;
+        mvk::CurveParams par;
+        par.nonincr = o.nonincr;
+        const int got = f.fit(y, o.code, cv, -1, par);
+        EXPECT_NE(std::find(o.reported.begin(), o.reported.end(), got), o.reported.end())
+            << file << " code " << o.code << " reported " << got;
+        for (REAL v : cv) ASSERT_TRUE(std::isfinite(v)) << file << " code " << o.code;
+      }
+    }
+  }
 }
 
 }  // namespace
