@@ -2,11 +2,13 @@
 // with its fallbacks and the code written back, and the fit-parameter record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "rcurve.hpp"
+#include "rwl_reader.hpp"
 #include "supsmu.hpp"
 
 using mvk::REAL;
@@ -356,6 +358,63 @@ TEST(Xmean2, NoValuesStopsWithItsMessage) {
   EXPECT_FLOAT_EQ(mvk::xmean2(con, y, 3), 7.0f / 3.0f);
   EXPECT_THROW(mvk::xmean2(con, y, 0), mvk::ProgramExit);
   EXPECT_EQ(out.str(), "\nerror in xmean2: n=0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The regional curve of three real data sets by every RCS option: the codes reported are
+// those of the table, the program is never stopped, and every curve value is a number.
+TEST(Rcurve, EveryOptionOnRealDataSets) {
+  struct Option {
+    int code, iwin;
+    std::vector<int> reported;
+  };
+  const std::vector<Option> options = {
+      {-5, 0, {-5}}, {-4, 30, {-4}}, {-3, 9, {-3}}, {-2, 0, {-2}}, {-1, 0, {-1}}, {1, 0, {1, 4}},
+      {2, 0, {2, 5}}, {3, 0, {3, 4}}, {4, 0, {4}},  {5, 0, {5, 6}}, {6, 0, {6}},  {7, 0, {7}},
+      {8, 0, {8}},   {30, 0, {30}},  {-67, 0, {-67}},
+  };
+  struct DataSet {
+    const char* file;
+    std::size_t nseries;
+  };
+  for (const DataSet& d : {DataSet{"ca533.rwl", 34}, DataSet{"co021.rwl", 35}, DataSet{"nd013.rwl", 649}}) {
+    const auto all = rwl::read(d.file);
+    ASSERT_EQ(all.size(), d.nseries) << d.file;
+    std::istringstream in;
+    std::ostringstream out;
+    mvk::Console con(in, out);
+    mvk::RcsWork work(9000, con);
+    const int ns = static_cast<int>(all.size());
+    mvk::Matrix<REAL> x(9000, ns, mvk::kEmpty);
+    mvk::Matrix<int> iyrs(ns + 1, 3, 0);
+    std::vector<int> pithoff(ns, 0);
+    std::size_t longest = 0;
+    for (int i = 1; i <= ns; ++i) {
+      const auto& s = all[i - 1];
+      for (std::size_t t = 0; t < s.size(); ++t) x(static_cast<int>(t) + 1, i) = s[t];
+      iyrs(i, 1) = 1;
+      iyrs(i, 2) = static_cast<int>(s.size());
+      longest = std::max(longest, s.size());
+    }
+    std::vector<REAL> rcraw(9000), rcfit(9000);
+    int rclen = 0, agestart = 0;
+    mvk::Rcpar rcpar{};
+    for (const Option& o : options) {
+      SCOPED_TRACE(std::string(d.file) + " code " + std::to_string(o.code));
+      mvk::RcsFitOptions opt{o.code, 0.0f, o.iwin, 50};
+      ASSERT_NO_THROW(mvk::rcurve(work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
+                                  rcfit.data(), rclen, rcpar, agestart));
+      EXPECT_EQ(rclen, static_cast<int>(longest));
+      EXPECT_NE(std::find(o.reported.begin(), o.reported.end(), opt.iopt), o.reported.end())
+          << "reported " << opt.iopt;
+      for (int k = 0; k < rclen; ++k) ASSERT_TRUE(std::isfinite(rcfit[k])) << "age " << k + 1;
+      for (int k = 0; k < rclen; ++k) ASSERT_NE(rcfit[k], -999.0f) << "age " << k + 1;
+    }
+    EXPECT_EQ(out.str().find("itmax"), std::string::npos) << d.file;
+  }
 }
 
 }  // namespace
