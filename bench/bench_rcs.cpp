@@ -1,7 +1,7 @@
 // Regional curve benchmark: the mean by biological age of 2999 series and its fit by every
-// RCS curve-fit option, with the interactive capacity (9000 ages). Prints the time of one
-// regional curve per option (the median of 11 runs, mean by age included; option 6 is
-// little more than the mean by age) and the code each option reported.
+// RCS curve-fit option, with the interactive capacity (9000 ages). Prints, per option, the
+// time of one whole regional curve (mean by age included) and of the fit alone on the mean
+// by age (medians of 11 runs), and the code the option reported.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -58,7 +58,7 @@ int main() {
       {"-67 percent spline", -67, 0},
   };
   std::printf("Regional curve over %d series (capacity %d ages)\n", ns, maxyrs);
-  std::printf("%-26s %10s %8s\n", "option", "ms/curve", "reported");
+  std::printf("%-26s %10s %10s %8s\n", "option", "ms/curve", "ms/fit", "reported");
 
   auto time_runs = [&](mvk::RcsFitOptions base, int reps, int& reported) {
     std::vector<double> ms;
@@ -74,13 +74,32 @@ int main() {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
   };
+  // The fit alone, on the mean by age (a fresh copy for every run: code -1 rewrites it).
+  auto time_fit = [&](mvk::RcsFitOptions base, const std::vector<REAL>& mvf, int reps) {
+    std::vector<REAL> y(mvf.size()), yhat(mvf.size());
+    std::vector<double> ms;
+    for (int r = 0; r < reps; ++r) {
+      mvk::RcsFitOptions opt = base;
+      y = mvf;
+      int n = static_cast<int>(mvf.size()), nfit = n;
+      const auto t0 = std::chrono::steady_clock::now();
+      mvk::detrend2(work, y.data(), yhat.data(), n, nfit, rcpar, opt);
+      const auto t1 = std::chrono::steady_clock::now();
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+  };
   // Warm-up: the first pass touches the work storage and the data.
   int warm = 0;
   time_runs(mvk::RcsFitOptions{6}, 3, warm);
+  const std::vector<REAL> mvf(rcraw.begin(), rcraw.begin() + rclen);
   for (const Option& o : options) {
     int reported = 0;
-    const double ms = time_runs(mvk::RcsFitOptions{o.iopt, 0.0f, o.iwin, 50}, 11, reported);
-    std::printf("%-26s %10.3f %8d\n", o.name, ms, reported);
+    const mvk::RcsFitOptions opt{o.iopt, 0.0f, o.iwin, 50};
+    const double ms = time_runs(opt, 11, reported);
+    const double fit_ms = time_fit(opt, mvf, 11);
+    std::printf("%-26s %10.3f %10.3f %8d\n", o.name, ms, fit_ms, reported);
   }
   std::printf("curve length %d ages\n", rclen);
   return 0;

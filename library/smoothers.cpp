@@ -82,7 +82,12 @@ void lowess(LowessWork& work, const REAL* y0, REAL* ys0, int n, REAL f) {
   REAL* rw = work.rw.data() - 1;
   for (int i = 1; i <= n; ++i) x[i] = static_cast<REAL>(i);
 
-  const int ns = std::max(std::min(static_cast<int>(f * static_cast<REAL>(n)), n), 2);
+  // Points per local fit: max(min(trunc(f n), n), 2), without converting a product that
+  // an integer cannot hold (a huge window typed at the menu).
+  const REAL fn = f * static_cast<REAL>(n);
+  int ns = 2;
+  if (fn >= static_cast<REAL>(n)) ns = n;
+  else if (fn > 2.0f) ns = static_cast<int>(fn);
   for (int iter = 1; iter <= nsteps + 1; ++iter) {
     int nleft = 1, nright = ns, last = 0, i = 1;
     for (;;) {

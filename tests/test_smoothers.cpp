@@ -49,6 +49,9 @@ TEST(Lowess, SinglePointAndFractionsOfOneOrMore) {
   mvk::lowess(work, y.data(), c.data(), n, 2.0f / n + 0.01f);
   mvk::lowess(work, y.data(), d.data(), n, -0.5f);
   EXPECT_EQ(c, d);
+  // A window far beyond any series (f = 2.0e7, as a huge percentage window gives) is all points.
+  mvk::lowess(work, y.data(), d.data(), n, 2.0e7f);
+  EXPECT_EQ(a, d);
 }
 
 TEST(Lowess, StraightLineComesBackAndAnOutlierIsDiscounted) {
