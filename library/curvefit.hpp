@@ -9,7 +9,7 @@
 // General curve-fit option codes as `curvefits` reads them (iopt on entry; iopt on return
 // is the code actually used):
 //   <= -10 smoothing spline of trunc(|code| / 100 * nfit) years (single precision), over the
-//          first nfit values; 8 and 9 then take their special meaning inside `spline1`
+//          first nfit values; 8 and 9 then take their own meaning inside `spline1`
 //   -5     Friedman super smoother (span 0.3 below 40 values, else cross-validated)
 //   1      negative exponential; unusable -> straight line, code 3
 //   2      negative exponential; unusable -> straight line, code 4, and when its slope is

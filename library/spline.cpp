@@ -14,11 +14,9 @@ constexpr double C1[4] = {1.0, -4.0, 6.0, -2.0};
 constexpr double C2[3] = {0.0, 1.0 / 3.0, 4.0 / 3.0};
 constexpr double kPi = 3.14159265358979323846;
 
-}  // namespace
-
 // Checks the length; false (with the mark) when there are fewer than 4 values. A series
 // longer than the work storage ends the program.
-static bool length_ok(SplineWork& w, int n, REAL* yhat) {
+bool length_ok(SplineWork& w, int n, REAL* yhat) {
   if (n < 4) {
     yhat[0] = kFailFewValues;
     return false;
@@ -26,8 +24,6 @@ static bool length_ok(SplineWork& w, int n, REAL* yhat) {
   if (n > w.mxy) spline_length_stop(w);
   return true;
 }
-
-namespace {
 
 bool not_pos_def(SplineWork& w, REAL* yhat) {
   yhat[0] = kFailNotPosDef;

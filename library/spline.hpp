@@ -12,7 +12,7 @@
 //   >= 10  a spline of that many years;
 //   <= -10 |code| percent of the series length, converted into years by the caller
 //          (see `pctstiff`);
-//   8, 9   special inside `spline1` only: 8 = 20 years; 9 = S(i) = min(i + 8, n) for row i;
+//   8, 9   reserved inside `spline1` only: 8 = 20 years; 9 = S(i) = min(i + 8, n) for row i;
 //   -66    the engine's fallback for an unstable series: as a code <= -10, a 66% spline.
 //
 // Failure marks in yhat[0]: kFailFewValues (-9998, n < 4, nothing else written) and
@@ -49,7 +49,7 @@ double spline_param(int S);
 // One stiffness of S years for every row; p receives the smoothing parameter (not written
 // when n < 4).
 bool spline(SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S);
-// One stiffness code for every row (8 and 9 special, any other value a number of years).
+// One stiffness code for every row (8 and 9 reserved, any other value a number of years).
 bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code);
 // A stiffness in years per row: s[i-1] for row i = 1..n-2 (later entries are not read).
 bool spline2(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s);

@@ -52,8 +52,8 @@ REAL mean_of(const std::vector<REAL>& y, int n) {
 }
 
 TEST(Curve, NegativeExponentialReachesLeastSquaresOptimum) {
-  const auto cases = refcases::read("negexp_ref.txt", 3);
-  ASSERT_EQ(cases.size(), 3u);
+  const auto cases = refcases::read("negexp_ref.txt", 4);
+  ASSERT_EQ(cases.size(), 4u);
   Fixture f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head[0]);
@@ -62,14 +62,32 @@ TEST(Curve, NegativeExponentialReachesLeastSquaresOptimum) {
     const auto y = refcases::as<REAL>(c.lines[0]);
     const auto& ref = c.lines[1];
     const double a = c.lines[2][0], b = c.lines[2][1], d = c.lines[2][2];
-    std::vector<REAL> yhat(neval);
+    const auto& search = c.lines[3];  // iterations, b, a, d of the step search; 0 = failed
+    std::vector<REAL> yhat(neval, 7.0f);
     mvk::FitRecord coef{};
     mvk::curve(f.con, neval, nfit, y.data(), yhat.data(), coef, f.wk.ework.data());
+    if (search[0] == 0) {
+      EXPECT_EQ(coef[1], mvk::kFailNegExp);
+      EXPECT_EQ(yhat[0], mvk::kFailNegExp);
+      // the dispatcher falls back to the line without a message
+      std::vector<REAL> cv(neval), line(neval);
+      int opt = 1;
+      mvk::curvefits(f.wk, y.data(), cv.data(), neval, nfit, opt, {});
+      EXPECT_EQ(opt, 3);
+      REAL slope, icpt;
+      mvk::trend(neval, nfit, y.data(), line.data(), slope, icpt);
+      EXPECT_EQ(cv, line);
+      continue;
+    }
+    // the step search as published, worked by a second implementation
+    EXPECT_EQ(coef[5], static_cast<REAL>(search[0]));
+    EXPECT_NEAR(coef[1], search[1], 1e-7 * search[1]);
+    EXPECT_NEAR(coef[0], search[2], 1e-6 * search[2]);
+    EXPECT_NEAR(coef[4], search[3], 1e-6 * search[3]);
+    // and close to the least-squares optimum
     EXPECT_NEAR(coef[1], b, 2e-6);
     EXPECT_NEAR(coef[0], a, 2e-3 * a);
     EXPECT_NEAR(coef[4], d, 2e-3 * a);
-    EXPECT_GE(coef[5], 1.0f);
-    EXPECT_LE(coef[5], 34.0f);
     double sy = 0.0;
     for (int t = 0; t < nfit; ++t) sy += y[t];
     EXPECT_NEAR(coef[6], sy, 1e-4 * sy);
@@ -353,7 +371,7 @@ TEST(Curvefits, SuperSmootherMatchesR) {
     const auto y = refcases::as<REAL>(c.lines[2]);
     std::vector<REAL> cv;
     EXPECT_EQ(f.fit(y, -5, cv), -5);
-    for (std::size_t k = 0; k < y.size(); ++k) EXPECT_NEAR(cv[k], c.lines[3][k], 2e-5);
+    for (std::size_t k = 0; k < y.size(); ++k) EXPECT_NEAR(cv[k], c.lines[3][k], 1e-6);
   }
   EXPECT_EQ(used, 4);
 }

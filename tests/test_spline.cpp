@@ -50,7 +50,7 @@ TEST(Spline, MatchesIndependentReference) {
     for (int k = 0; k < n; ++k) {
       worst = std::max(worst, std::fabs(yhat[k] - ref[k]) / std::max(1.0, std::fabs(ref[k])));
     }
-    EXPECT_LT(worst, 2e-6);
+    EXPECT_LT(worst, 1.5e-6);
     // The per-row entry point with the same stiffness everywhere is the same curve.
     std::vector<REAL> again(n);
     ASSERT_TRUE(mvk::spline2(w, n, y.data(), again.data(), stiff.data()));

@@ -20,7 +20,7 @@ std::vector<REAL> ramp(int n) {
 
 TEST(Supsmu, MatchesRReference) {
   const auto cases = refcases::read("supsmu_ref.txt", 4);
-  ASSERT_EQ(cases.size(), 13u);
+  ASSERT_EQ(cases.size(), 15u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head[0]);
     const REAL span = std::stof(c.head[1]);
@@ -32,10 +32,11 @@ TEST(Supsmu, MatchesRReference) {
     const auto& ref = c.lines[3];
     ASSERT_EQ(static_cast<int>(ref.size()), n);
     std::vector<REAL> smo(n), sc(7 * n);
-    mvk::supsmu(n, x.data(), y.data(), w.data(), 1, span, alpha, smo.data(), sc.data());
+    const int iper = c.head[0].rfind("periodic", 0) == 0 ? 2 : 1;
+    mvk::supsmu(n, x.data(), y.data(), w.data(), iper, span, alpha, smo.data(), sc.data());
     double worst = 0.0;
     for (int k = 0; k < n; ++k) worst = std::max(worst, std::fabs(smo[k] - ref[k]));
-    EXPECT_LT(worst, 2e-5);
+    EXPECT_LT(worst, 1e-6);
   }
 }
 

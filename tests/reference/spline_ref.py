@@ -106,7 +106,9 @@ with open("spline_ref.txt", "w") as fh:
 
 # Negative exponential: least-squares a exp(-b t) + d over t = 1..nfit, evaluated over
 # 1..neval. The "case" line carries nfit in the parameter field and neval last; the
-# fourth line holds a, b, d.
+# number lines are the data, the curve of the least-squares optimum, its a, b, d, and
+# "k b a d" of the program's step search on b (second implementation below; k = 0 when
+# the search fails).
 out = []
 
 
@@ -127,15 +129,81 @@ def negexp(y, nfit):
     return a, b, d
 
 
-for name, n, nfit, level, decay in [("ne150", 150, 150, 2.0, 0.03), ("ne400", 400, 400, 1.2, 0.008),
-                                    ("ne60_fit50", 60, 50, 3.0, 0.06)]:
-    y = ringwidths(rng, n, level=level, decay=decay, noise=0.1)
-    a, b, d = negexp(y, nfit)
+def step_search(y, nfit):
+    """The step search on b: start from the first and last ten means, step 0.0005 doubled
+    while the centre moves, halved from the first step at which it stays, at most 34
+    iterations; a and d of the last trial, b + h."""
+    y = np.asarray(y[:nfit], dtype=np.float64)
+    m1, m2 = y[:10].mean(), y[nfit - 10:].mean()
+    with np.errstate(divide="ignore"):
+        b = (np.log(m1) - np.log(m2)) / (nfit - 10)
+    if b <= 0:
+        b = 1e-8
+    t = np.arange(1, nfit + 1)
+
+    def trial(bj):
+        if np.any(t * abs(bj) > 112.8):
+            return None
+        e = np.exp(-bj * t)
+        sx, sxx, sy, sxy = e.sum(), (e * e).sum(), y.sum(), (e * y).sum()
+        if sx > 1e15 or sxx > 1e15 or not (sx >= 1e-15 and sxx >= 1e-15):
+            return None
+        d = (sxx * sy - sx * sxy) / (nfit * sxx - sx * sx)
+        a = (sy - nfit * d) / sx
+        return ((y - d - a * e) ** 2).sum(), a, d
+
+    h, known, shrink, ec = 0.0005, False, False, 0.0
+    for k in range(1, 35):
+        r1 = trial(b - h)
+        if r1 is None:
+            return 0, 0, 0, 0
+        if not known:
+            r2 = trial(b)
+            if r2 is None:
+                return 0, 0, 0, 0
+            ec, known = r2[0], True
+        r3 = trial(b + h)
+        if r3 is None:
+            return 0, 0, 0, 0
+        moved, b1, b3 = False, b - h, b + h
+        if r1[0] < ec:
+            b, ec, moved = b1, r1[0], True
+        if r3[0] < ec:
+            b, ec, moved = b3, r3[0], True
+        if moved and not shrink:
+            h *= 2
+        else:
+            shrink = True
+            h /= 2
+            if h <= 5e-7:
+                a, d = r3[1], r3[2]
+                if d > 9999 or a <= 0 or b < 0:
+                    b = 0.0
+                return k, b, a, d
+    return 0, 0, 0, 0
+
+
+def ne_case(name, y, nfit, opt):
+    n = len(y)
+    a, b, d = opt
     t = np.arange(1, n + 1, dtype=float)
     out.append("case %s negexp %d %d" % (name, nfit, n))
     out.append(fmt(y))
     out.append(fmt(a * np.exp(-b * t) + d))
     out.append(fmt([a, b, d]))
+    out.append(fmt(step_search(y, nfit)))
+
+
+for name, n, nfit, level, decay in [("ne150", 150, 150, 2.0, 0.03), ("ne400", 400, 400, 1.2, 0.008),
+                                    ("ne60_fit50", 60, 50, 3.0, 0.06)]:
+    y = ringwidths(rng, n, level=level, decay=decay, noise=0.1)
+    ne_case(name, y, nfit, negexp(y, nfit))
+
+# A steep decay from a start rate near 0: 13 doublings of the step reach the exponent
+# limit (20 * |b| > 112.8) and the search fails.
+t = np.arange(1, 21)
+y = f32(50 * np.exp(-3 * t) + 1 + 0.01 * np.sin(t))
+ne_case("steep20", y, 20, (0.0, 0.0, 0.0))
 
 with open("negexp_ref.txt", "w") as fh:
     fh.write("\n".join(out) + "\n")
