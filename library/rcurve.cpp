@@ -1,0 +1,217 @@
+#include "rcurve.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "curvefit.hpp"
+#include "indices.hpp"
+#include "supsmu.hpp"
+
+namespace mvk {
+
+RcsWork::RcsWork(int cap_, Console& con_, bool batch)
+    : cap(cap_), con(&con_), spline(cap_, con_, batch) {
+  const auto c = static_cast<std::size_t>(cap_);
+  sum.assign(c + 1, 0.0f);
+  count.assign(c + 1, 0.0f);
+  mean.assign(c + 1, 0.0f);
+  fit.assign(c + 1, 0.0f);
+  copy.assign(c + 1, 0.0f);
+  tk.assign(c + 1, 0.0f);
+  w.assign(c + 1, 0.0f);
+  sc.assign(7 * c + 7, 0.0f);
+  stiffv.assign(c + 1, 0);
+  ework.assign(c + 1, 0.0);
+  lowess.reserve(cap_);
+}
+
+REAL xmean2(Console& con, const REAL* y, int n) {
+  if (n < 1) {
+    con.blank();
+    con.put("error in xmean2: n=0");
+    con.wait_return();
+    Console::stop(0);
+  }
+  REAL sum = 0.0f;
+  for (int i = 0; i < n; ++i) sum += y[i];
+  return sum / static_cast<REAL>(n);
+}
+
+namespace {
+
+void fill(REAL* v, int n, REAL value) { std::fill(v, v + std::max(n, 0), value); }
+
+// Least-squares line into yhat(1..n), slope into rcpar(3), intercept into rcpar(5).
+void line_into(REAL* y, REAL* yhat, int n, int nfit, Rcpar& rcpar) {
+  trend(n, nfit, y, yhat, rcpar[2], rcpar[4]);
+}
+
+// Horizontal mean of y(1..nfit) into yhat(1..n) and rcpar(5).
+void mean_into(Console& con, const REAL* y, REAL* yhat, int n, int nfit, Rcpar& rcpar) {
+  rcpar[4] = xmean2(con, y, nfit);
+  fill(yhat, n, rcpar[4]);
+}
+
+// Growth model fitted by the simplex from the start vertex in row 1 of s.
+void simplex_fit(RcsWork& work, Simplex& s, int model, const REAL* y, REAL* yhat, int n, int nfit) {
+  for (int k = 1; k <= nfit; ++k) work.tk[k - 1] = static_cast<REAL>(k);
+  GrowthProblem prob{model, work.cap, nfit, work.tk.data(), y};
+  REAL x[Simplex::np] = {};
+  int nfunk = 0;
+  REAL fmin = 0.0f;
+  gamoeba(*work.con, s, x, growth_ndim(model), nfunk, prob, n, yhat, fmin);
+}
+
+}  // namespace
+
+void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar,
+              RcsFitOptions& opt) {
+  Console& con = *work.con;
+  rcpar.fill(0.0f);
+  const int code = opt.iopt;
+  REAL* cp = work.copy.data();
+
+  if (code == -5) {
+    std::copy(y, y + nfit, cp);
+    for (int k = 0; k < nfit; ++k) {
+      work.tk[k] = static_cast<REAL>(k + 1);
+      work.w[k] = 1.0f;
+    }
+    const REAL span = nfit < 40 ? 0.3f : 0.0f;
+    supsmu(nfit, work.tk.data(), cp, work.w.data(), 1, span, opt.alpha, yhat, work.sc.data());
+  } else if (code == -4) {
+    std::copy(y, y + nfit, cp);
+    opt.alpha = static_cast<REAL>(opt.iwin) / 100.0f;
+    lowess(work.lowess, cp, yhat, nfit, opt.alpha);
+  } else if (code == -3) {
+    std::copy(y, y + nfit, cp);
+    int iter = 0, ierr = 0;
+    msmoor(con, cp, yhat, work.w.data(), nfit, opt.iwin, iter, ierr, work.cap);
+    // A window the running medians refuse leaves the means as they are (a window of one).
+    if (ierr >= 1 && ierr <= 3) std::copy(y, y + nfit, yhat);
+  } else if (code == -2) {
+    int* s = work.stiffv.data();
+    lsmake(nfit, opt.stiff, s);
+    agespline(work.spline, nfit, y, yhat, s, true, cp);
+  } else if (code == -1) {
+    const int m = nfit - 1;
+    for (int k = 1; k <= m; ++k) cp[k - 1] = y[k];
+    for (int k = m; k >= 1; --k) y[k] = y[k] - y[k - 1];
+    y[0] = -999.0f;
+    nfit = m;
+    REAL p = 0.0f;
+    spline(work.spline, nfit, cp, yhat, p, nfit / 3);
+    REAL* r = work.w.data();
+    for (int k = 0; k < nfit; ++k) r[k] = cp[k] / yhat[k];
+    const Moments md = moment(y + 1, nfit);
+    const Moments mr = moment(r, nfit);
+    for (int k = 1; k <= nfit; ++k) y[k] = (y[k] - md.mean) / md.sd * mr.sd + mr.mean;
+    // The curve has one value less than the ages: its last entry is held at the one before.
+    if (n >= 2 && nfit >= 1 && nfit < n) fill(yhat + nfit, n - nfit, yhat[nfit - 1]);
+  } else if (code == 1 || code == 2) {
+    curve(con, n, nfit, y, yhat, rcpar, work.ework.data());
+    if (rcpar[1] <= 0.0f || rcpar[4] < 0.0f) {
+      rcpar.fill(0.0f);
+      line_into(y, yhat, n, nfit, rcpar);
+      if (code == 1) {
+        opt.iopt = 4;
+      } else {
+        if (rcpar[2] > 0.0f) {
+          rcpar.fill(0.0f);
+          mean_into(con, y, yhat, n, nfit, rcpar);
+        }
+        opt.iopt = 5;
+      }
+    }
+  } else if (code == 3) {
+    Simplex s;  // start vertex (0, 0, 0)
+    simplex_fit(work, s, 1, y, yhat, n, nfit);
+    rcpar[0] = s.p(1, 1);
+    rcpar[1] = std::fabs(s.p(1, 2));
+    rcpar[4] = s.p(1, 3);
+    if (s.p(1, 2) >= 0.0f) {
+      opt.iopt = 4;
+      rcpar.fill(0.0f);
+      line_into(y, yhat, n, nfit, rcpar);
+    }
+  } else if (code == 4 || code == 5) {
+    line_into(y, yhat, n, nfit, rcpar);
+    if (code == 5 && rcpar[2] > 0.0f) {
+      opt.iopt = 6;
+      rcpar[2] = rcpar[4] = 0.0f;
+      mean_into(con, y, yhat, n, nfit, rcpar);
+    }
+  } else if (code == 6) {
+    mean_into(con, y, yhat, n, nfit, rcpar);
+  } else if (code == 7) {
+    for (int k = 1; k <= n; ++k) work.tk[k - 1] = static_cast<REAL>(k);
+    REAL par[3] = {};
+    hughdi(work.tk.data(), y, n, nfit, yhat, par, 0.0f);
+    Simplex s;
+    s.p(1, 1) = par[0], s.p(1, 2) = par[1], s.p(1, 3) = par[2];
+    simplex_fit(work, s, 3, y, yhat, n, nfit);
+    rcpar = {s.p(1, 1), s.p(1, 2), std::fabs(s.p(1, 3)), 0.0f, s.p(1, 5), s.p(1, 4), 7.0f};
+  } else if (code == 8) {
+    REAL par[3] = {};
+    gexp(con, y, n, nfit, yhat, work.tk.data(), work.w.data(), par, 0.0f);
+    Simplex s;
+    s.p(1, 1) = par[0], s.p(1, 2) = par[1];
+    simplex_fit(work, s, 2, y, yhat, n, nfit);
+    rcpar = {s.p(1, 1), 1.0f, std::fabs(s.p(1, 2)), 0.0f, s.p(1, 4), s.p(1, 3), 8.0f};
+  } else {
+    int S = 0;
+    if (code >= 10) S = code;
+    else if (code <= -10) S = pctstiff(code, nfit);
+    REAL p = 0.0f;
+    spline(work.spline, nfit, y, yhat, p, S);
+  }
+}
+
+void rcurve(RcsWork& work, const Matrix<REAL>& x, const Matrix<int>& iyrs, const int* pithoff,
+            int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
+            int& rclen, Rcpar& rcpar, int& agestart) {
+  const int cap = work.cap;
+  REAL* sum = work.sum.data() - 1;  // 1-based by age
+  REAL* count = work.count.data() - 1;
+  REAL* mean = work.mean.data() - 1;
+  std::fill(work.sum.begin(), work.sum.end(), 0.0f);
+  std::fill(work.count.begin(), work.count.end(), 0.0f);
+  fill(rcraw, cap, xmiss);
+  fill(rcfit, cap, xmiss);
+  rclen = -9999;
+  agestart = 0;
+  if (ipith != 0 && ns >= 1) agestart = *std::min_element(pithoff, pithoff + ns);
+
+  for (int i = 1; i <= ns; ++i) {
+    const int len = iyrs(i, 2) - iyrs(i, 1) + 1;
+    const REAL* col = x.col(i);
+    for (int t = 1; t <= len; ++t) {
+      const int age = pithoff[i - 1] + t;
+      sum[age] += col[t - 1];
+      count[age] += 1.0f;
+    }
+    rclen = std::max(rclen, pithoff[i - 1] + len);
+  }
+  if (rclen < 1) return;
+  for (int age = 1; age <= rclen; ++age) mean[age] = count[age] != 0.0f ? sum[age] / count[age] : xmiss;
+  if (agestart != 0) {
+    for (int k = 1; k <= rclen - agestart; ++k) mean[k] = mean[agestart + k];
+    rclen -= agestart;
+  }
+
+  // A cut-off beyond the last age (or below the first) fits every age: there are no means
+  // past the last age to fit.
+  if (cutage < 0 || cutage > rclen) cutage = 0;
+  int nuse = cutage != 0 ? cutage : rclen;
+  REAL* fit = work.fit.data();
+  fill(fit, rclen, xmiss);
+  detrend2(work, mean + 1, fit, rclen, nuse, rcpar, opt);
+  for (int k = 1; k <= rclen; ++k) {
+    rcraw[agestart + k - 1] = mean[k];
+    rcfit[agestart + k - 1] = (cutage != 0 && k > cutage) ? fit[cutage - 1] : fit[k - 1];
+  }
+  rclen += agestart;
+}
+
+}  // namespace mvk

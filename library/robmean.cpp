@@ -1,0 +1,266 @@
+#include "robmean.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "fmtio.hpp"
+#include "orderstats.hpp"
+
+namespace mvk {
+
+namespace {
+
+void unit_weights(REAL* weights, int n) {
+  if (weights) std::fill(weights, weights + n, 1.0f);
+}
+
+// Percentile code -p on sorted values (1-based positions clamped to the vector).
+REAL percentile(const REAL* x, int n, int p, REAL lo4, REAL med, REAL hi4) {
+  switch (p) {
+    case 1: return x[0];
+    case 25: return lo4;
+    case 50: return med;
+    case 75: return hi4;
+    case 100: return x[n - 1];
+    default: break;
+  }
+  REAL g = static_cast<REAL>(p) * static_cast<REAL>(n) / 100.0f;
+  auto at = [&](REAL pos) {
+    long i = static_cast<long>(pos);
+    i = std::clamp(i, 1L, static_cast<long>(n));
+    return x[i - 1];
+  };
+  return 0.5f * (at(g) + at(g + 0.5f));
+}
+
+}  // namespace
+
+BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weights) {
+  BiwgtResult r;
+  if (n <= 0) {
+    r.loc = kEmpty;
+    con.put("fatal error in biwgt: n is zero or negative");
+    con.wait_return();
+    Console::stop(0);
+  }
+  if (n == 1) {
+    r.loc = x[0];
+    r.scale = 0.0f;
+    r.eff = 0.0f;
+    unit_weights(weights, n);
+    return r;
+  }
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += x[i];
+  const double mean = sum / n;
+  double ss = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double d = x[i] - mean;
+    ss += d * d;
+  }
+  const double var = ss / (n - 1);
+  if (mode == kMeanArithmetic) {
+    r.loc = static_cast<REAL>(mean);
+    r.scale = std::sqrt(static_cast<REAL>(var));
+    r.eff = 1.0f;
+    unit_weights(weights, n);
+    return r;
+  }
+
+  REAL med, hi4, lo4, spread, xmin, xmax;
+  mfs(x, n, med, hi4, lo4, spread, xmin, xmax);
+  if (mode < 0) {
+    r.loc = percentile(x, n, -mode, lo4, med, hi4);
+    r.scale = 0.0f;
+    r.eff = 0.0f;
+    unit_weights(weights, n);
+    return r;
+  }
+
+  // Tukey biweight, c = 7.5, the scale unit c * MAD held fixed over four estimates.
+  for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - med);
+  qcksrt(n, work);
+  const int h = (n + 1) / 2;
+  const int k = n - h + 1;
+  const REAL mad = (work[k - 1] + work[h - 1]) * 0.5f;
+  r.extra = mad;
+  r.loc = med;
+  if (n <= 5) {
+    r.scale = mad * 3.0f * 0.5f;
+    r.eff = 1.0f;
+    unit_weights(weights, n);
+    return r;
+  }
+  if (mad < 0.0001f) {
+    r.scale = mad;
+    r.eff = 1.0f;
+    unit_weights(weights, n);
+    return r;
+  }
+  const double cmad = 7.5 * static_cast<double>(mad);
+  double t = med, s = 0.0;
+  for (int est = 1; est <= 4; ++est) {
+    const bool last = est == 4;
+    double A = 0.0, W = 0.0, N = 0.0, D = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double dx = x[i] - t;
+      const double u = dx / cmad;
+      if (std::fabs(u) < 1.0) {
+        const double u2 = std::pow(u, 2.0);
+        const double w = std::pow(1.0 - u2, 2.0);
+        A += dx * w;
+        W += w;
+        N += std::pow(dx, 2.0) * std::pow(1.0 - u2, 4.0);
+        D += (1.0 - u2) * (1.0 - 5.0 * u2);
+        if (last && weights) weights[i] = static_cast<REAL>(w);
+      } else if (last && weights) {
+        weights[i] = 0.0f;
+      }
+    }
+    t = t + A / W;
+    s = (n / std::pow(static_cast<double>(n - 1), 0.5)) * std::pow(N, 0.5) / std::fabs(D);
+  }
+  r.loc = static_cast<REAL>(t);
+  r.scale = static_cast<REAL>(s);
+  r.eff = r.scale > 0.0f ? static_cast<REAL>(var / (static_cast<double>(r.scale) * r.scale)) : 1.0f;
+  return r;
+}
+
+XbiwtResult xbiwt(REAL* x, int n, std::vector<REAL>& work) {
+  XbiwtResult r;
+  REAL med, mad;
+  mdian1(x, n, med);
+  xmad(x, n, med, mad, work);
+  if (n <= 5 || mad <= 0.0001f) {
+    r.tbi = r.t1 = med;
+    r.sbi = r.s1 = mad * 3.0f * 0.5f;
+    return r;
+  }
+  const REAL cu = 6.0f * mad;  // location unit
+  const REAL cv = 9.0f * mad;  // scale unit
+  REAL t = med, s = 0.0f;
+  for (int est = 1; est <= 11; ++est) {
+    REAL A = 0.0f, W = 0.0f, N = 0.0f, D = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      const REAL dx = x[i] - t;
+      const REAL v = dx / cv;
+      if (std::fabs(v) < 1.0f) {
+        const REAL v2 = std::pow(v, 2.0f);
+        N += std::pow(dx, 2.0f) * std::pow(1.0f - v2, 4.0f);
+        D += (1.0f - v2) * (1.0f - 5.0f * v2);
+      }
+      const REAL u = dx / cu;
+      if (std::fabs(u) < 1.0f) {
+        const REAL w = std::pow(1.0f - std::pow(u, 2.0f), 2.0f);
+        A += dx * w;
+        W += w;
+      }
+    }
+    t = t + A / W;
+    s = static_cast<REAL>(n) / std::pow(static_cast<REAL>(n - 1), 0.5f) * std::pow(N, 0.5f) /
+        std::fabs(D);
+    if (est == 1) {
+      r.t1 = t;
+      r.s1 = s;
+    }
+  }
+  r.tbi = t;
+  r.sbi = s;
+  return r;
+}
+
+namespace {
+
+void check_capacity(Console& con, const RobsumIn& in) {
+  if (in.ns <= in.maxnum) return;
+  con.blank();
+  con.put(" Error in Sbr ROBSUM: Max number of series exceeded");
+  con.put(" Maximum allowed:" + fmt::I(in.maxnum, 6) + fmt::X(5) + "Number sent:" + fmt::I(in.ns, 6));
+  con.put(" *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***");
+  Console::stop(0);
+}
+
+void grow(std::vector<REAL>& v, int n) {
+  if (static_cast<int>(v.size()) < n) v.resize(static_cast<std::size_t>(n));
+}
+
+// Estimates year i (1-based) from its n gathered values (sorted in place).
+void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w, int i,
+                   REAL* v, int n) {
+  grow(w.dev, n);
+  grow(w.wts, n);
+  BiwgtResult b = biwgt(con, v, w.dev.data(), n, in.imode, w.wts.data());
+  out.depth[i - 1] = n;
+  out.crn[i - 1] = b.loc;
+  out.crnsd[i - 1] = b.scale;
+  out.eff[i - 1] = b.eff;
+  if (n >= 6) {
+    REAL med, hi4, lo4, spread, wmin, wmax;
+    mfs(w.wts.data(), n, med, hi4, lo4, spread, wmin, wmax);
+    out.wstat(i, 1) = wmin;
+    out.wstat(i, 2) = lo4;
+    out.wstat(i, 3) = med;
+    out.wstat(i, 4) = hi4;
+  } else {
+    for (int c = 1; c <= 4; ++c) out.wstat(i, c) = 1.0f;
+  }
+}
+
+}  // namespace
+
+void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
+  check_capacity(con, in);
+  const int nyrs = std::max(in.nyrs, 0);
+  const int ns = in.ns;
+  w.lo.resize(static_cast<std::size_t>(std::max(ns, 0)));
+  w.hi.resize(w.lo.size());
+  w.start.assign(static_cast<std::size_t>(nyrs) + 2, 0);
+
+  // Occupied rows of each series, then the number of values in each year.
+  const bool given = static_cast<int>(in.first_row.size()) >= ns && static_cast<int>(in.last_row.size()) >= ns;
+  for (int j = 1; j <= ns; ++j) {
+    const REAL* c = in.x.col(j);
+    int lo = 1, hi = nyrs;
+    if (given) {
+      lo = std::max(in.first_row[j - 1], 1);
+      hi = std::min(in.last_row[j - 1], nyrs);
+    } else {
+      while (lo <= hi && c[lo - 1] == kEmpty) ++lo;
+      while (hi >= lo && c[hi - 1] == kEmpty) --hi;
+    }
+    w.lo[j - 1] = lo;
+    w.hi[j - 1] = hi;
+    for (int i = lo; i <= hi; ++i)
+      if (c[i - 1] != kEmpty) ++w.start[i + 1];
+  }
+  for (int i = 1; i <= nyrs; ++i) w.start[i + 1] += w.start[i];
+  const int total = w.start[nyrs + 1];
+  grow(w.vals, total);
+  w.fill.assign(w.start.begin(), w.start.end());
+  // Column by column, so each year's values stay in column order.
+  for (int j = 1; j <= ns; ++j) {
+    const REAL* c = in.x.col(j);
+    for (int i = w.lo[j - 1]; i <= w.hi[j - 1]; ++i)
+      if (c[i - 1] != kEmpty) w.vals[w.fill[i]++] = c[i - 1];
+  }
+  for (int i = 1; i <= nyrs; ++i) {
+    const int n = w.start[i + 1] - w.start[i];
+    estimate_year(con, in, out, w, i, w.vals.data() + w.start[i], n);
+  }
+}
+
+void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
+  check_capacity(con, in);
+  grow(w.vals, std::max(in.ns, 1));
+  for (int i = 1; i <= in.nyrs; ++i) {
+    int n = 0;
+    for (int j = 1; j <= in.ns; ++j) {
+      const REAL v = in.x(i, j);
+      if (v != kEmpty) w.vals[n++] = v;
+    }
+    estimate_year(con, in, out, w, i, w.vals.data(), n);
+  }
+}
+
+}  // namespace mvk

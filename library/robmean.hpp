@@ -1,0 +1,78 @@
+#pragma once
+// Mean chronology of an index matrix, year by year (arithmetic or Tukey biweight mean),
+// and the two biweight estimators behind it.
+#include <span>
+#include <vector>
+
+#include "console.hpp"
+#include "matrix.hpp"
+#include "real.hpp"
+
+namespace mvk {
+
+// Biweight mode codes: 1 = arithmetic mean, -p = p-th percentile, anything else (2) =
+// Tukey biweight mean.
+inline constexpr int kMeanArithmetic = 1;
+inline constexpr int kMeanBiweight = 2;
+
+// One year's estimate. x (n values) is sorted in place by every mode except 1 and n = 1;
+// work (n values) is scratch; weights (n values) receives the biweight weight of each
+// value in sorted order, or 1 for every value when no biweight iteration ran (arithmetic
+// mean, percentiles, n <= 5, MAD below 0.0001). n <= 0 is fatal: message, wait for
+// RETURN, stop.
+struct BiwgtResult {
+  REAL loc = 0.0f;
+  REAL scale = 0.0f;
+  REAL extra = 0.0f;  // read by no caller: the median absolute deviation
+  REAL eff = 0.0f;
+};
+BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weights);
+
+// Biweight location and scale of a whole vector (x is sorted in place): 11 estimates with
+// the location constant 6 and the scale constant 9, in single precision.
+struct XbiwtResult {
+  REAL tbi = 0.0f, sbi = 0.0f;  // after 11 estimates
+  REAL t1 = 0.0f, s1 = 0.0f;    // one-step estimates
+};
+XbiwtResult xbiwt(REAL* x, int n, std::vector<REAL>& work);
+
+// Work storage of robsum, owned by the caller and reused from call to call.
+struct RobsumWork {
+  std::vector<int> lo, hi;        // occupied rows of each series
+  std::vector<int> start, fill;   // offsets of each year's values in vals
+  std::vector<REAL> vals;         // every year's values, year after year, in column order
+  std::vector<REAL> dev, wts;     // deviations and biweight weights of one year
+};
+
+// What robsum reads. Rows 1..nyrs of columns 1..ns of x, empty cells hold exactly -999.0.
+// first_row/last_row (optional, one entry per series, 1-based rows) bound each series'
+// values; every cell of the column outside them must be empty. Without them each column's
+// occupied rows are found from its ends.
+struct RobsumIn {
+  const Matrix<REAL>& x;
+  int nyrs = 0;
+  int ns = 0;
+  int imode = kMeanArithmetic;
+  int maxnum = 3000;  // largest number of series accepted (6000 in the batch build)
+  std::span<const int> first_row{};
+  std::span<const int> last_row{};
+};
+
+// Per year: the chronology, its spread, the ratio of the variance to the squared spread,
+// the sample depth, and the minimum, lower fourth, median and upper fourth of the biweight
+// weights (1.0 in all four when the year has fewer than 6 values) in wstat columns 1..4.
+struct RobsumOut {
+  std::span<REAL> crn;
+  std::span<REAL> crnsd;
+  std::span<REAL> eff;
+  std::span<int> depth;
+  Matrix<REAL>& wstat;
+};
+
+// Gathers each year's values by walking each series' own rows, then estimates each year.
+void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
+// The same result from a plain scan of every cell of the matrix in row order; kept as the
+// reference that the gathering of robsum is checked against.
+void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
+
+}  // namespace mvk
