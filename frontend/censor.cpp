@@ -5,6 +5,7 @@
 #include "answers.hpp"
 #include "fmtio.hpp"
 #include "mainprog.hpp"
+#include "trrw.hpp"
 
 namespace mvk {
 
@@ -97,9 +98,6 @@ bool any_series(const SeriesData& d, Keep keep) {
   con.put(" Review your truncation choice!");
   Console::stop(0);
 }
-
-// Every series in the decadal ring-width layout, each with the record tag.
-void write_censored_series(OutFile&, SeriesData&, const std::string&) {}
 
 void finish_truncation(SeriesData& d) {
   d.derive_span();
@@ -236,7 +234,20 @@ void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::strin
   }
   std::string tag = code;
   for (char& ch : tag) ch = static_cast<char>(ch - 'A' + 'a');
-  write_censored_series(out, d, tag + "  ");
+  // Each series goes through the one-series work vector, column 1 of rwsave.
+  SeriesIO io;
+  io.out = &out.os();
+  io.x = d.rwsave.col(1);
+  io.nmax = d.maxyrs;
+  io.tag = tag + "  ";
+  for (int i = 1; i <= d.ns; ++i) {
+    io.id = d.serid[i - 1];
+    io.iyr1 = d.iyrs(i, 1);
+    io.n = d.iyrs(i, 3);
+    const int rows = rows_of(d, io.n);
+    std::copy(d.rwmat.col(i), d.rwmat.col(i) + rows, io.x);
+    trrw(con, SeriesMode::mw, io);
+  }
 }
 
 void copy_to_rwsave(SeriesData& d) {

@@ -6,22 +6,14 @@
 
 #include "censor.hpp"
 #include "dialogue_helpers.hpp"
+#include "dialogue_screens.hpp"
 
 namespace {
 
+using namespace dlg;
+
 using dlg::cell;
 using dlg::make_set;
-
-const std::string kMenu =
-    "\n"
-    " Series processing options (/ to exit):\n"
-    " All series processed as read in            <1>\n"
-    " Keep series with MINIMUM SEGMENT length     2\n"
-    " Keep series BEFORE a MAXIMUM start year     3\n"
-    " Keep series AFTER a MINIMUM start year      4\n"
-    " Truncate BEFORE a MINIMUM start year        5\n"
-    " Truncate AFTER a MAXIMUM end year           6\n"
-    " Keep series over a COMMON PERIOD only       7   ==> ";
 
 const std::string kTableHead = "                                 NS   IFY   ILY   NYR\n";
 
@@ -257,7 +249,7 @@ class CensorMenu : public ::testing::Test {
 
 TEST_F(CensorMenu, EmptyAnswerKeepsEverySeriesAndStillFillsRwsave) {
   auto r = menu("\n");
-  EXPECT_TRUE(e2e::same_lines(kMenu, r.out));
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu, r.out));
   EXPECT_EQ(choice.answer, '1');
   EXPECT_EQ(d.ns, 3);
   EXPECT_EQ(log.text(), "");
@@ -267,24 +259,24 @@ TEST_F(CensorMenu, EmptyAnswerKeepsEverySeriesAndStillFillsRwsave) {
 
 TEST_F(CensorMenu, OtherAnswersShowTheMenuAgainAndSlashEndsTheRun) {
   auto r = menu("8\nx\n1\n");
-  EXPECT_TRUE(e2e::same_lines(kMenu + kMenu + kMenu, r.out));
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu + kCensorMenu + kCensorMenu, r.out));
   EXPECT_EQ(choice.answer, '1');
   auto s = menu("0\n/\n");
   EXPECT_TRUE(s.stopped);
   EXPECT_EQ(s.status, 0);
-  EXPECT_TRUE(e2e::same_lines(kMenu + kMenu, s.out));
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu + kCensorMenu, s.out));
 }
 
 TEST_F(CensorMenu, StartYearWithNoSeriesWarnsAndAsksAgain) {
   auto r = menu("4\n1991\n\n1\n");
-  EXPECT_TRUE(e2e::same_lines(kMenu +
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu +
                                   "\n"
                                   " Enter the MINIMUM start year                    ==> \n"
                                   " *** Warning: No series were found that start ON or AFTER  1991\n"
                                   "     Try again or quit the program.\n"
                                   "\n"
                                   " Hit Return to continue" +
-                                  kMenu,
+                                  kCensorMenu,
                               r.out));
   EXPECT_EQ(d.ns, 3);
   EXPECT_EQ(choice.answer, '1');
@@ -295,19 +287,19 @@ TEST_F(CensorMenu, LengthWithNoSeriesWarnsInsteadOfGoingOnEmpty) {
   auto r = menu("2\nabc\n\n301\n\n3\nx\n1599\n\n/\n");
   const std::string ask = "\n Enter the MINIMUM segment length                ==> ";
   const std::string ask3 = "\n Enter the MAXIMUM starting year                 ==> ";
-  EXPECT_TRUE(e2e::same_lines(kMenu + ask + ask +
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu + ask + ask +
                                   "\n"
                                   " *** Warning: No series were found with a segment length of at least   301\n"
                                   "     Try again or quit the program.\n"
                                   "\n"
                                   " Hit Return to continue" +
-                                  kMenu + ask3 + ask3 +
+                                  kCensorMenu + ask3 + ask3 +
                                   "\n"
                                   " *** Warning: No series were found that start ON or BEFORE  1599\n"
                                   "     Try again or quit the program.\n"
                                   "\n"
                                   " Hit Return to continue" +
-                                  kMenu,
+                                  kCensorMenu,
                               r.out));
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(d.ns, 3);
@@ -319,7 +311,7 @@ TEST_F(CensorMenu, CommonPeriodAsksAgainWhenStartIsAfterEnd) {
       "\n"
       " Enter the common start year                     ==> "
       " Enter the common end year                       ==> ";
-  EXPECT_TRUE(e2e::same_lines(kMenu + ask +
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu + ask +
                                   "\n"
                                   " The common start year must not be after the common end year.\n" +
                                   "\n Enter the common start year                     ==> " + ask +
@@ -328,7 +320,7 @@ TEST_F(CensorMenu, CommonPeriodAsksAgainWhenStartIsAfterEnd) {
                                   "     Try again or quit the program.\n"
                                   "\n"
                                   " Hit Return to continue" +
-                                  kMenu,
+                                  kCensorMenu,
                               r.out));
   EXPECT_EQ(d.ns, 3);
 }

@@ -4,52 +4,11 @@
 
 #include "chronopts.hpp"
 #include "dialogue_helpers.hpp"
+#include "dialogue_screens.hpp"
 
 namespace {
 
-const std::string kMean =
-    "\n"
-    " How to calculate the mean chronology (/ to stop):\n"
-    " Non-robust arithmetic mean            1 \n"
-    " Robust Tukey biweight mean           <2>\n"
-    " Robust is default, hit <RET> if you want it     ==> ";
-const std::string kWindow =
-    "\n"
-    " Enter running RBAR window width for variance\n"
-    " stabilization. Must be .ge. 25 years and odd.\n"
-    " Default window width is 51 years, 0 to skip     ==> ";
-const std::string kStab =
-    "\n"
-    " Additional spline variance stabilization?\n"
-    " No additional spline stabilization    0 \n"
-    " Age-dependent spline stabilization   <1>\n"
-    " Smoothing spline (percent N cutoff)  <-9\n"
-    " Smoothing spline (fixed Yrs cutoff)  >+9        ==> ";
-const std::string kConv =
-    "\n"
-    " Enter the signal free convergence test\n"
-    " based on minimizing the mean absolute\n"
-    " differences between the current and\n"
-    " preceeding chronologies:   \n"
-    "   Original QUARNE setting   1  0.0005\n"
-    "   Current default setting  <2> 0.0001\n"
-    "   **** Roll Your Own ****   3  X.XXXX           ==> ";
-const std::string kOwn = "\n Okay, enter YOUR convergence test               ==> ";
-const std::string kTweaks =
-    "\n"
-    " Use VORN signal free convergence tweaks?\n"
-    " Set each chronology mean to exactly 1.0\n"
-    " and use the more robust median absolute\n"
-    " differences instead of mean absolute\n"
-    " differences for signal free convergence.\n"
-    " Enter <y>/n (default is y for YES, / to exit)   ==> ";
-
-const std::string kLogTweaksYes =
-    "\n"
-    " VORN CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE\n"
-    "\n"
-    " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.\n"
-    " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n";
+using namespace dlg;
 
 struct Result {
   dlg::Drive drive;

@@ -4,88 +4,11 @@
 
 #include "curvemenu.hpp"
 #include "dialogue_helpers.hpp"
+#include "dialogue_screens.hpp"
 
 namespace {
 
-const std::string kGeneral =
-    "\n"
-    " General Curve fit options:\n"
-    "\n"
-    " Spline percent N filter (variable)  .le.  -10\n"
-    " Friedman variable span smoother            -5\n"
-    " Regional Curve Standardization (RCS)       -2\n"
-    " Raw data average, followed by Opt 6         0\n"
-    " Neg Expon/linear any slope                  1\n"
-    " Neg Expon/linear neg slope                  2\n"
-    " Linear regression any slope                 3\n"
-    " Linear regression neg slope                 4\n"
-    " Horizontal line through mean                6\n"
-    " Age-dependent spline smoothing             <8>\n"
-    " Median segment length spline                9\n"
-    " Spline filter in years (fixed .ge. 10)     10\n"
-    " Opt <8> is default, hit <RET> for it            ==> ";
-
-const std::string kTweeter =
-    "\n"
-    " Enter the Friedman tweeter (alpha) 0-9\n"
-    " An alpha=7 is suggested to begin with.\n"
-    " It imparts moderate flexibility to the\n"
-    " super smoother. Alpha=9 is the stiffest\n"
-    " and alpha=0 is the most flexible curve.\n"
-    " Enter your value, hit <RET> for 7               ==> ";
-
-const std::string kStiffness =
-    "\n"
-    " For the age-dependent spline you must\n"
-    " enter a starting spline stiffness. For\n"
-    " detrending individual series, an initial\n"
-    " value that appears work well is 50 yrs.\n"
-    " Enter your value, hit <RET> for 50              ==> ";
-
-const std::string kEnd =
-    "\n"
-    " The end of the age-dependent spline will\n"
-    " increase to follow the ring widths. This\n"
-    " may reduce the potential for end-effect\n"
-    " bias in the final chronology, but it may\n"
-    " also result in the loss of signal due to\n"
-    " e.g. climate warming. You can force the\n"
-    " spline to not increase at the end if you\n"
-    " think you know best. Choose your poison.\n"
-    " Allow the spline to incease at the end     <0>\n"
-    " Force the spline to be non-increasing       1   ==> ";
-
-const std::string kRcsStiffness =
-    "\n"
-    " For using the age-dependent spline with RCS\n"
-    " enter an initial spline stiffness to smooth\n"
-    " the mean biologically aged-aligned tree rings.\n"
-    " A suggested initial value to try is 10 yrs.\n"
-    " Enter your value, hit <RET> for 10              ==> ";
-
-const std::string kPith = "\n Use a pith offset file? [T]rue or <[F]>alse     ==> ";
-
-const std::string kSubmenu =
-    "\n"
-    " Select RCS curve fit options:\n"
-    "\n"
-    "\n"
-    "    -5:  friedman super smoother        lower alpha (0-9) gives more local fit\n"
-    "    -4:  robust lowess smoother         integer percent of series length <Not Yet>\n"
-    "    -3:  median smoothing               must have odd window length <full length only>\n"
-    "    -2:  Age-dependent spline smoothing\n"
-    "     1:  neg expon curve, no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)\n"
-    "     2:  neg expon curve, no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)\n"
-    "     3:  neg expon curve  (general)     f(i) = a*exp(-b*t(i+p)) + d (any d)\n"
-    "     4:  linear regression (any slope)  f(i) = +/-c*t(i) + d\n"
-    "     5:  linear regression (neg slope)  f(i) = -c*t(i) + d   \n"
-    "     6:  horizontal line through mean   f(i) = mean(y(i)) = d\n"
-    "     7:  hugershoff growth function     f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d\n"
-    "     8:  general exponential (b = 1)    f(i) = a*t(i+p)**b * exp(-c*t(i+p)) + d\n"
-    "    >9: cubic smoothing spline         fixed 50 pct variance cutoff\n"
-    "   <-9: cubic smoothing spline         pct n 50 pct variance cutoff\n"
-    "\n"
-    " enter  option  (x to start over)  ==> ";
+using namespace dlg;
 
 std::string window_question(bool median) {
   return std::string("\n") + (median ? " enter the median window width\n" : " enter the lowess window width\n") +
