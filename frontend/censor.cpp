@@ -314,9 +314,69 @@ void warn_none_kept(Console& con, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Options 2 to 4: the question, the routine, what the warning says was not found, and the
+// run-log line.
+struct KeepOption {
+  const char* question;
+  bool (*censor)(Console&, int, SeriesData&);
+  const char* none;
+  const char* logline;
+};
+const KeepOption kKeepOptions[] = {
+    {" Enter the MINIMUM segment length", cenbyseg, "with a segment length of at least ",
+     "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: "},
+    {" Enter the MAXIMUM starting year", cenbyify, "that start ON or BEFORE ",
+     "DATA ARE CENSORED BY MAXIMUM START YEAR: "},
+    {" Enter the MINIMUM start year", cenayify, "that start ON or AFTER ",
+     "DATA ARE CENSORED BY MINIMUM START YEAR: "},
+};
+
+// Options 5 and 6.
+struct TruncateOption {
+  const char* question;
+  void (*truncate)(Console&, int, SeriesData&);
+  const char* logline;
+};
+const TruncateOption kTruncateOptions[] = {
+    {" Truncate series BEFORE a MINIMUM start year", truncate_before,
+     "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: "},
+    {" Truncate series AFTER a MAXIMUM end year", truncate_after, "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: "},
+};
+
+// Runs the chosen option; false when it kept no series (nothing changed, the menu comes
+// again). logline receives the run-log line.
+bool run_option(Console& con, SeriesData& d, CensorChoice& c, std::string& logline) {
+  if (c.answer >= '2' && c.answer <= '4') {
+    const KeepOption& o = kKeepOptions[c.answer - '2'];
+    c.value1 = ask_value(con, o.question);
+    if (!o.censor(con, c.value1, d)) {
+      warn_none_kept(con, o.none + fmt::I(c.value1, 5));
+      return false;
+    }
+    logline = o.logline + fmt::I(c.value1, 5);
+  } else if (c.answer == '5' || c.answer == '6') {
+    const TruncateOption& o = kTruncateOptions[c.answer - '5'];
+    c.value1 = ask_value_strict(con, o.question);
+    o.truncate(con, c.value1, d);
+    logline = o.logline + fmt::I(c.value1, 5);
+  } else {
+    ask_common_period(con, c.value1, c.value2);
+    const std::string years = fmt::I(c.value1, 5) + fmt::I(c.value2, 6);
+    if (!cenbycom(con, c.value1, c.value2, d)) {
+      warn_none_kept(con, "that cover the common period " + years);
+      return false;
+    }
+    logline = "DATA ARE CENSORED BY COMMON START AND END YEARS: " + years;
+  }
+  return true;
+}
+
+}  // namespace
+
 CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname) {
   CensorChoice c;
-  std::string logline;
   for (;;) {
     show_menu(con);
     c.answer = first_char(con.answer());
@@ -325,47 +385,9 @@ CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::str
       c.answer = '1';
       break;
     }
-    if (c.answer == '2') {
-      c.value1 = ask_value(con, " Enter the MINIMUM segment length");
-      if (!cenbyseg(con, c.value1, d)) {
-        warn_none_kept(con, "with a segment length of at least " + fmt::I(c.value1, 5));
-        continue;
-      }
-      logline = "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: " + fmt::I(c.value1, 5);
-    } else if (c.answer == '3') {
-      c.value1 = ask_value(con, " Enter the MAXIMUM starting year");
-      if (!cenbyify(con, c.value1, d)) {
-        warn_none_kept(con, "that start ON or BEFORE " + fmt::I(c.value1, 5));
-        continue;
-      }
-      logline = "DATA ARE CENSORED BY MAXIMUM START YEAR: " + fmt::I(c.value1, 5);
-    } else if (c.answer == '4') {
-      c.value1 = ask_value(con, " Enter the MINIMUM start year");
-      if (!cenayify(con, c.value1, d)) {
-        warn_none_kept(con, "that start ON or AFTER " + fmt::I(c.value1, 5));
-        continue;
-      }
-      logline = "DATA ARE CENSORED BY MINIMUM START YEAR: " + fmt::I(c.value1, 5);
-    } else if (c.answer == '5') {
-      c.value1 = ask_value_strict(con, " Truncate series BEFORE a MINIMUM start year");
-      truncate_before(con, c.value1, d);
-      logline = "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: " + fmt::I(c.value1, 5);
-    } else if (c.answer == '6') {
-      c.value1 = ask_value_strict(con, " Truncate series AFTER a MAXIMUM end year");
-      truncate_after(con, c.value1, d);
-      logline = "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: " + fmt::I(c.value1, 5);
-    } else if (c.answer == '7') {
-      ask_common_period(con, c.value1, c.value2);
-      if (!cenbycom(con, c.value1, c.value2, d)) {
-        warn_none_kept(con, "that cover the common period " + fmt::I(c.value1, 5) +
-                                fmt::I(c.value2, 6));
-        continue;
-      }
-      logline = "DATA ARE CENSORED BY COMMON START AND END YEARS: " + fmt::I(c.value1, 5) +
-                fmt::I(c.value2, 6);
-    } else {
-      continue;
-    }
+    if (c.answer < '2' || c.answer > '7') continue;
+    std::string logline;
+    if (!run_option(con, d, c, logline)) continue;
     log.blank();
     log.put(" " + logline);
     d.derive_span();

@@ -27,6 +27,12 @@ void expect_series(const mvk::SeriesData& d, int k, int orig, int first, int las
   for (int r = last - first + 2; r <= upto; ++r) ASSERT_EQ(d.rwmat(r, k), mvk::kEmpty) << "row " << r;
 }
 
+// Column k was freed: rows 1..rows empty and its id blank.
+void expect_freed(const mvk::SeriesData& d, int k, int rows) {
+  EXPECT_EQ(d.serid[k - 1], "        ");
+  for (int r = 1; r <= rows; ++r) ASSERT_EQ(d.rwmat(r, k), mvk::kEmpty) << "row " << r;
+}
+
 void expect_span(const mvk::SeriesData& d, int first, int last) {
   EXPECT_EQ(d.iyrs(d.ns + 1, 1), first);
   EXPECT_EQ(d.iyrs(d.ns + 1, 2), last);
@@ -47,10 +53,9 @@ TEST(Censor, MinimumLengthKeepsLongSeriesInOrderAndFreesTheRest) {
   ASSERT_EQ(d.ns, 2);
   EXPECT_EQ(d.serid[0], "B       ");
   EXPECT_EQ(d.serid[1], "C       ");
-  EXPECT_EQ(d.serid[2], "        ");
   expect_series(d, 1, 2, 1650, 1749, 390);
   expect_series(d, 2, 3, 1690, 1989, 390);
-  for (int r = 1; r <= 390; ++r) ASSERT_EQ(d.rwmat(r, 3), mvk::kEmpty);
+  expect_freed(d, 3, 390);
   expect_span(d, 1650, 1989);
 }
 
@@ -135,7 +140,7 @@ TEST(Censor, CommonPeriodKeepsCoveringSeriesCutToThePeriod) {
   EXPECT_EQ(d.serid[1], "S3      ");
   expect_series(d, 1, 1, 1800, 1900, 241);
   expect_series(d, 2, 3, 1800, 1900, 241);
-  for (int r = 1; r <= 241; ++r) ASSERT_EQ(d.rwmat(r, 3), mvk::kEmpty);
+  expect_freed(d, 3, 241);
   expect_span(d, 1800, 1900);
 }
 
