@@ -270,4 +270,28 @@ TEST(DialogueE2E, TruncationThatLeavesTooFewValuesStopsTheRun) {
   EXPECT_EQ(r->files, (std::vector<std::string>{"cen4.rwl", kLog}));
 }
 
+TEST(DialogueE2E, RealFilesCensoredAsWorkedOutIndependently) {
+  // The expected files come from tests/reference/censor_real.py.
+  struct Case {
+    const char* data;
+    const char* answers;
+    const char* table;  // the table line of the censoring routine
+    const char* file;
+  } cases[] = {
+      {"ca667.rwl", "7\n-600\n-100\n",
+       " Max starting year series:        2  -600  -100   501  Years total time span", "ca667_comm=-600--100.txt"},
+      {"nd013.rwl", "2\n100\n", " Min segment length series:     358  1643  2010   368  Years total time span",
+       "nd013_mnsl=100.txt"},
+  };
+  for (const auto& c : cases) {
+    e2e::TempDir dir;
+    e2e::copy_data(c.data, dir.path());
+    auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string(c.data) + "\n1\nr\n" + c.answers + "3\n" + kChronoDefaults + "\n", 60);
+    EXPECT_EQ(r.status, 0) << c.file;
+    EXPECT_TRUE(e2e::has_lines(std::string(c.table) + "\n" + created(c.file), r.out)) << c.file;
+    EXPECT_EQ(e2e::read_file(dir / c.file), e2e::read_file(e2e::data_path(std::string("censored_expected/") + c.file)))
+        << c.file;
+  }
+}
+
 }  // namespace
