@@ -192,12 +192,18 @@ std::string short_field(int v) { return fmt::I(v, v < 100 ? 2 : (v < 1000 ? 3 : 
 
 const char* censor_code(char answer) {
   switch (answer) {
-    case '2': return "MNSL";
-    case '3': return "MXSY";
-    case '4': return "MNSY";
-    case '5': return "TRNB";
-    case '6': return "TRNA";
-    default: return "COMM";
+    case '2':
+      return "MNSL";
+    case '3':
+      return "MXSY";
+    case '4':
+      return "MNSY";
+    case '5':
+      return "TRNB";
+    case '6':
+      return "TRNA";
+    default:
+      return "COMM";
   }
 }
 
@@ -206,12 +212,24 @@ const char* censor_code(char answer) {
 std::string censored_name(const std::string& fname, const CensorChoice& c) {
   std::string suffix;
   switch (c.answer) {
-    case '2': suffix = "_mnsl=" + short_field(c.value1); break;
-    case '3': suffix = "_mxsy=" + fmt::I(c.value1, 4); break;
-    case '4': suffix = "_mnsy=" + fmt::I(c.value1, 4); break;
-    case '5': suffix = "_trunb=" + short_field(c.value1); break;
-    case '6': suffix = "_truna=" + short_field(c.value1); break;
-    default: suffix = "_comm=" + fmt::I(c.value1, 4) + "-" + fmt::I(c.value2, 4); break;
+    case '2':
+      suffix = "_mnsl=" + short_field(c.value1);
+      break;
+    case '3':
+      suffix = "_mxsy=" + fmt::I(c.value1, 4);
+      break;
+    case '4':
+      suffix = "_mnsy=" + fmt::I(c.value1, 4);
+      break;
+    case '5':
+      suffix = "_trunb=" + short_field(c.value1);
+      break;
+    case '6':
+      suffix = "_truna=" + short_field(c.value1);
+      break;
+    default:
+      suffix = "_comm=" + fmt::I(c.value1, 4) + "-" + fmt::I(c.value2, 4);
+      break;
   }
   return output_name(fname, suffix + ".txt");
 }
@@ -342,7 +360,8 @@ struct TruncateOption {
 const TruncateOption kTruncateOptions[] = {
     {" Truncate series BEFORE a MINIMUM start year", truncate_before,
      "DATA ARE TRUNCATED BEFORE MINIMUM START YEAR: "},
-    {" Truncate series AFTER a MAXIMUM end year", truncate_after, "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: "},
+    {" Truncate series AFTER a MAXIMUM end year", truncate_after,
+     "DATA ARE TRUNCATED AFTER MAXIMUM END YEAR: "},
 };
 
 // Runs the chosen option; false when it kept no series (nothing changed, the menu comes

@@ -131,13 +131,15 @@ void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
   opt.crnmean1 = opt.cvtweak;
   opt.cvmedian = opt.cvtweak;
   const char* counted =
-      " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.";
+      " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS "
+      "USED.";
   log.blank();
   if (opt.cvtweak == 'y') {
     log.put(" VORN CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
     log.blank();
     log.put(counted);
-    log.put(" THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.");
+    log.put(
+        " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.");
   } else {
     log.put(" ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE");
     log.blank();

@@ -46,9 +46,10 @@ void show_general_menu(Console& con) {
 // The Friedman tweeter, 0..9; dflt is written over a blank first character.
 int ask_tweeter(Console& con, const std::string& dflt) {
   for (;;) {
-    show_question(con, {"Enter the Friedman tweeter (alpha) 0-9", "An alpha=7 is suggested to begin with.",
-                        "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
-                        "and alpha=0 is the most flexible curve.", "Enter your value, hit <RET> for 7"});
+    show_question(
+        con, {"Enter the Friedman tweeter (alpha) 0-9", "An alpha=7 is suggested to begin with.",
+              "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
+              "and alpha=0 is the most flexible curve.", "Enter your value, hit <RET> for 7"});
     int v = 0;
     if (!ask_int_default(con, dflt, v)) continue;
     if (v >= 0 && v <= 9) return v;
@@ -60,9 +61,10 @@ int ask_tweeter(Console& con, const std::string& dflt) {
 int ask_spline_stiffness(Console& con) {
   int v = 0;
   do {
-    show_question(con, {"For the age-dependent spline you must", "enter a starting spline stiffness. For",
-                        "detrending individual series, an initial", "value that appears work well is 50 yrs.",
-                        "Enter your value, hit <RET> for 50"});
+    show_question(
+        con, {"For the age-dependent spline you must", "enter a starting spline stiffness. For",
+              "detrending individual series, an initial", "value that appears work well is 50 yrs.",
+              "Enter your value, hit <RET> for 50"});
   } while (!ask_int_default(con, "50", v));
   return v;
 }
@@ -70,10 +72,11 @@ int ask_spline_stiffness(Console& con) {
 int ask_end_option(Console& con) {
   for (;;) {
     con.blank();
-    for (const char* l : {"The end of the age-dependent spline will", "increase to follow the ring widths. This",
-                          "may reduce the potential for end-effect", "bias in the final chronology, but it may",
-                          "also result in the loss of signal due to", "e.g. climate warming. You can force the",
-                          "spline to not increase at the end if you", "think you know best. Choose your poison."})
+    for (const char* l :
+         {"The end of the age-dependent spline will", "increase to follow the ring widths. This",
+          "may reduce the potential for end-effect", "bias in the final chronology, but it may",
+          "also result in the loss of signal due to", "e.g. climate warming. You can force the",
+          "spline to not increase at the end if you", "think you know best. Choose your poison."})
       con.put(std::string(" ") + l);
     con.put(fmt::tab(" Allow the spline to incease at the end", 45) + "<0>");
     con.prompt(fmt::tab(" Force the spline to be non-increasing", 46) + "1");
@@ -85,44 +88,54 @@ int ask_end_option(Console& con) {
 int ask_rcs_stiffness(Console& con) {
   int v = 0;
   do {
-    show_question(con, {"For using the age-dependent spline with RCS", "enter an initial spline stiffness to smooth",
-                        "the mean biologically aged-aligned tree rings.",
-                        "A suggested initial value to try is 10 yrs.", "Enter your value, hit <RET> for 10"});
+    show_question(
+        con, {"For using the age-dependent spline with RCS",
+              "enter an initial spline stiffness to smooth",
+              "the mean biologically aged-aligned tree rings.",
+              "A suggested initial value to try is 10 yrs.", "Enter your value, hit <RET> for 10"});
   } while (!ask_int_default(con, "10", v));
   return v;
 }
 
-// The run-log line of a General Curve fit code.
+// The run-log line of a General Curve fit code: its text and the value logged after the
+// code (none, alpha or the spline stiffness).
+enum class Extra { none, alpha, stiffness };
+struct CodeLog {
+  int code;
+  const char* text;
+  Extra extra;
+};
+const CodeLog kCodeLogs[] = {
+    {-5, "FRIEDMAN VARIABLE SPAN SMOOTHER AND ALPHA:", Extra::alpha},
+    {-2, "REGIONAL CURVE STANDARDIZATION (RCS):", Extra::none},
+    {0, "NO DETRENDING (MEAN OF RAW DATA):", Extra::none},
+    {1, "NEG EXPON/LINEAR ANY SLOPE:", Extra::none},
+    {2, "NEG EXPON/LINEAR NEG SLOPE:", Extra::none},
+    {3, "LINEAR REGRESSION ANY SLOPE:", Extra::none},
+    {4, "LINEAR REGRESSION NEG SLOPE:", Extra::none},
+    {6, "HORIZONTAL LINE THROUGH MEAN:", Extra::none},
+    {8, "AGE-DEPENDENT SPLINE SMOOTHING AND START:", Extra::stiffness},
+    {9, "MEDIAN SEGMENT LENGTH SPLINE:", Extra::none},
+};
+
 void log_curve_fit(OutFile& log, const RunOptions& opt) {
   const int code = opt.iopt;
-  const char* text = nullptr;
-  int extra = 0;
-  bool has_extra = false;
+  CodeLog line{code, nullptr, Extra::none};
   if (code <= -10) {
-    text = "SPLINE PCT N FILTER (VARIABLE) .LE. -10:";
+    line.text = "SPLINE PCT N FILTER (VARIABLE) .LE. -10:";
   } else if (code >= 10) {
-    text = "SPLINE FILTER IN YEARS (FIXED) .GE. 10:";
+    line.text = "SPLINE FILTER IN YEARS (FIXED) .GE. 10:";
   } else {
-    switch (code) {
-      case -5: text = "FRIEDMAN VARIABLE SPAN SMOOTHER AND ALPHA:"; extra = opt.alpha; has_extra = true; break;
-      case -2: text = "REGIONAL CURVE STANDARDIZATION (RCS):"; break;
-      case 0: text = "NO DETRENDING (MEAN OF RAW DATA):"; break;
-      case 1: text = "NEG EXPON/LINEAR ANY SLOPE:"; break;
-      case 2: text = "NEG EXPON/LINEAR NEG SLOPE:"; break;
-      case 3: text = "LINEAR REGRESSION ANY SLOPE:"; break;
-      case 4: text = "LINEAR REGRESSION NEG SLOPE:"; break;
-      case 6: text = "HORIZONTAL LINE THROUGH MEAN:"; break;
-      case 8: text = "AGE-DEPENDENT SPLINE SMOOTHING AND START:"; extra = opt.spstiff; has_extra = true; break;
-      case 9: text = "MEDIAN SEGMENT LENGTH SPLINE:"; break;
-      default: break;
-    }
+    for (const CodeLog& c : kCodeLogs)
+      if (c.code == code) line = c;
   }
   log.blank();
   log.put(" CURVE FIT OPTION:");
-  if (text == nullptr) return;
-  std::string line = std::string(" ") + text + "  OPT" + fmt::I(code, 5);
-  if (has_extra) line += fmt::I(extra, 5);
-  log.put(line);
+  if (line.text == nullptr) return;  // codes without a line of their own
+  std::string rec = std::string(" ") + line.text + "  OPT" + fmt::I(code, 5);
+  if (line.extra == Extra::alpha) rec += fmt::I(opt.alpha, 5);
+  if (line.extra == Extra::stiffness) rec += fmt::I(opt.spstiff, 5);
+  log.put(rec);
 }
 
 // The General menu and the sub-questions of the code chosen, with its run-log lines.

@@ -49,7 +49,8 @@ struct Series {
 inline float cell(int k, int y) { return static_cast<float>(k * 10000 + y); }
 
 // Series 1..n from the list, left-justified, the span entry after them, lengths in column 3.
-inline mvk::SeriesData make_set(const std::vector<Series>& list, int maxyrs = 400, int maxser = 12) {
+inline mvk::SeriesData make_set(const std::vector<Series>& list, int maxyrs = 400,
+                                int maxser = 12) {
   mvk::SeriesData d(maxyrs, maxser);
   d.ns = static_cast<int>(list.size());
   int lo = 9999, hi = -9999;

@@ -23,8 +23,10 @@ void expect_series(const mvk::SeriesData& d, int k, int orig, int first, int las
   EXPECT_EQ(d.iyrs(k, 1), first);
   EXPECT_EQ(d.iyrs(k, 2), last);
   EXPECT_EQ(d.iyrs(k, 3), last - first + 1);
-  for (int y = first; y <= last; ++y) ASSERT_EQ(d.rwmat(y - first + 1, k), cell(orig, y)) << "year " << y;
-  for (int r = last - first + 2; r <= upto; ++r) ASSERT_EQ(d.rwmat(r, k), mvk::kEmpty) << "row " << r;
+  for (int y = first; y <= last; ++y)
+    ASSERT_EQ(d.rwmat(y - first + 1, k), cell(orig, y)) << "year " << y;
+  for (int r = last - first + 2; r <= upto; ++r)
+    ASSERT_EQ(d.rwmat(r, k), mvk::kEmpty) << "row " << r;
 }
 
 // Column k was freed: rows 1..rows empty and its id blank.
@@ -44,12 +46,13 @@ TEST(Censor, MinimumLengthKeepsLongSeriesInOrderAndFreesTheRest) {
   bool kept = false;
   auto r = dlg::drive("", [&](mvk::Console& con) { kept = mvk::cenbyseg(con, 100, d); });
   ASSERT_TRUE(kept);
-  EXPECT_TRUE(e2e::same_lines("\n"
-                              " Total chronology length shortened:     50  years\n"
-                              "\n" +
-                                  kTableHead +
-                                  " Min segment length series:       2  1650  1989   340  Years total time span\n",
-                              r.out));
+  EXPECT_TRUE(e2e::same_lines(
+      "\n"
+      " Total chronology length shortened:     50  years\n"
+      "\n" +
+          kTableHead +
+          " Min segment length series:       2  1650  1989   340  Years total time span\n",
+      r.out));
   ASSERT_EQ(d.ns, 2);
   EXPECT_EQ(d.serid[0], "B       ");
   EXPECT_EQ(d.serid[1], "C       ");
@@ -90,11 +93,10 @@ TEST(Censor, StartYearChoicesIncludeTheYearItselfAndYearZero) {
     int year;
     std::vector<int> kept;  // original positions
   } cases[] = {
-      {false, 0, {1}},        // only the series that starts before year 0
-      {true, 0, {2, 3}},      // a typed 0 is a year like any other
-      {true, 1700, {3}},      // a series starting in exactly that year stays
-      {false, 1700, {1, 2, 3}},
-      {false, 10, {1, 2}},
+      {false, 0, {1}},    // only the series that starts before year 0
+      {true, 0, {2, 3}},  // a typed 0 is a year like any other
+      {true, 1700, {3}},  // a series starting in exactly that year stays
+      {false, 1700, {1, 2, 3}}, {false, 10, {1, 2}},
   };
   for (const auto& c : cases) {
     auto d = make_set({{"P", -50, 49}, {"Q", 10, 109}, {"R", 1700, 1799}}, 2000);
@@ -117,24 +119,27 @@ TEST(Censor, StartYearChoicesIncludeTheYearItselfAndYearZero) {
 TEST(Censor, MinimumStartYearShowsTheNewSpanInFreeFormAndItsTable) {
   auto d = make_set({{"P", -50, 49}, {"Q", 10, 109}, {"R", 1700, 1799}}, 2000);
   auto r = dlg::drive("", [&](mvk::Console& con) { mvk::cenayify(con, 0, d); });
-  EXPECT_TRUE(e2e::same_lines(" 1799 10 1790\n"
-                              "\n"
-                              " Total chronology length shortened:     60  years\n"
-                              "\n" +
-                                  kTableHead +
-                                  " Min starting year series:        2    10  1799  1790  Years total time span\n",
-                              r.out));
+  EXPECT_TRUE(e2e::same_lines(
+      " 1799 10 1790\n"
+      "\n"
+      " Total chronology length shortened:     60  years\n"
+      "\n" +
+          kTableHead +
+          " Min starting year series:        2    10  1799  1790  Years total time span\n",
+      r.out));
 }
 
 TEST(Censor, CommonPeriodKeepsCoveringSeriesCutToThePeriod) {
   auto d = make_set({{"S1", 1750, 1990}, {"S2", 1810, 1950}, {"S3", 1790, 1905}});
-  auto r = dlg::drive("", [&](mvk::Console& con) { EXPECT_TRUE(mvk::cenbycom(con, 1800, 1900, d)); });
-  EXPECT_TRUE(e2e::same_lines("\n"
-                              " Total chronology length shortened:    140  years\n"
-                              "\n" +
-                                  kTableHead +
-                                  " Max starting year series:        2  1800  1900   101  Years total time span\n",
-                              r.out));
+  auto r =
+      dlg::drive("", [&](mvk::Console& con) { EXPECT_TRUE(mvk::cenbycom(con, 1800, 1900, d)); });
+  EXPECT_TRUE(e2e::same_lines(
+      "\n"
+      " Total chronology length shortened:    140  years\n"
+      "\n" +
+          kTableHead +
+          " Max starting year series:        2  1800  1900   101  Years total time span\n",
+      r.out));
   ASSERT_EQ(d.ns, 2);
   EXPECT_EQ(d.serid[0], "S1      ");
   EXPECT_EQ(d.serid[1], "S3      ");
@@ -185,27 +190,35 @@ TEST(Truncate, ASeriesLeftWithFewerThanTwentyValuesStopsTheRun) {
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(e2e::same_lines(
-        "\n Series  T1        truncation before 1980 only leaves   11  values for analysis.\n" + advice, r.out));
+        "\n Series  T1        truncation before 1980 only leaves   11  values for analysis.\n" +
+            advice,
+        r.out));
   }
   {
     // A series that ends before the year would be left with nothing.
     auto d = make_set({{"V1", 1700, 1799}, {"V2", 1700, 1990}});
     auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1800, d); });
     EXPECT_TRUE(e2e::same_lines(
-        "\n Series  V1        truncation before 1800 only leaves    0  values for analysis.\n" + advice, r.out));
+        "\n Series  V1        truncation before 1800 only leaves    0  values for analysis.\n" +
+            advice,
+        r.out));
   }
   {
     auto d = make_set({{"U2", 1700, 1900}, {"U1", 1850, 2000}});
     auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1710, d); });
     EXPECT_TRUE(e2e::same_lines(
-        "\n Series  U2        truncation after 1710 only leaves   11  values for analysis.\n" + advice, r.out));
+        "\n Series  U2        truncation after 1710 only leaves   11  values for analysis.\n" +
+            advice,
+        r.out));
   }
   {
     // The first series that would be too short ends the run, also one that starts after the year.
     auto d = make_set({{"U1", 1850, 2000}, {"U2", 1700, 1900}});
     auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1710, d); });
     EXPECT_TRUE(e2e::same_lines(
-        "\n Series  U1        truncation after 1710 only leaves -139  values for analysis.\n" + advice, r.out));
+        "\n Series  U1        truncation after 1710 only leaves -139  values for analysis.\n" +
+            advice,
+        r.out));
   }
 }
 
@@ -247,7 +260,8 @@ class CensorMenu : public ::testing::Test {
   dlg::Log log;
   std::string fname() const { return (log.dir().path() / "site.rwl").string(); }
   dlg::Drive menu(const std::string& input) {
-    return dlg::drive(input, [&](mvk::Console& con) { choice = mvk::censoring(con, log.file(), d, fname()); });
+    return dlg::drive(
+        input, [&](mvk::Console& con) { choice = mvk::censoring(con, log.file(), d, fname()); });
   }
   mvk::CensorChoice choice{'?', 0, 0};
 };
@@ -274,15 +288,16 @@ TEST_F(CensorMenu, OtherAnswersShowTheMenuAgainAndSlashEndsTheRun) {
 
 TEST_F(CensorMenu, StartYearWithNoSeriesWarnsAndAsksAgain) {
   auto r = menu("4\n1991\n\n1\n");
-  EXPECT_TRUE(e2e::same_lines(kCensorMenu +
-                                  "\n"
-                                  " Enter the MINIMUM start year                    ==> \n"
-                                  " *** Warning: No series were found that start ON or AFTER  1991\n"
-                                  "     Try again or quit the program.\n"
-                                  "\n"
-                                  " Hit Return to continue" +
-                                  kCensorMenu,
-                              r.out));
+  EXPECT_TRUE(
+      e2e::same_lines(kCensorMenu +
+                          "\n"
+                          " Enter the MINIMUM start year                    ==> \n"
+                          " *** Warning: No series were found that start ON or AFTER  1991\n"
+                          "     Try again or quit the program.\n"
+                          "\n"
+                          " Hit Return to continue" +
+                          kCensorMenu,
+                      r.out));
   EXPECT_EQ(d.ns, 3);
   EXPECT_EQ(choice.answer, '1');
 }
@@ -292,20 +307,21 @@ TEST_F(CensorMenu, LengthWithNoSeriesWarnsInsteadOfGoingOnEmpty) {
   auto r = menu("2\nabc\n\n301\n\n3\nx\n1599\n\n/\n");
   const std::string ask = "\n Enter the MINIMUM segment length                ==> ";
   const std::string ask3 = "\n Enter the MAXIMUM starting year                 ==> ";
-  EXPECT_TRUE(e2e::same_lines(kCensorMenu + ask + ask +
-                                  "\n"
-                                  " *** Warning: No series were found with a segment length of at least   301\n"
-                                  "     Try again or quit the program.\n"
-                                  "\n"
-                                  " Hit Return to continue" +
-                                  kCensorMenu + ask3 + ask3 +
-                                  "\n"
-                                  " *** Warning: No series were found that start ON or BEFORE  1599\n"
-                                  "     Try again or quit the program.\n"
-                                  "\n"
-                                  " Hit Return to continue" +
-                                  kCensorMenu,
-                              r.out));
+  EXPECT_TRUE(e2e::same_lines(
+      kCensorMenu + ask + ask +
+          "\n"
+          " *** Warning: No series were found with a segment length of at least   301\n"
+          "     Try again or quit the program.\n"
+          "\n"
+          " Hit Return to continue" +
+          kCensorMenu + ask3 + ask3 +
+          "\n"
+          " *** Warning: No series were found that start ON or BEFORE  1599\n"
+          "     Try again or quit the program.\n"
+          "\n"
+          " Hit Return to continue" +
+          kCensorMenu,
+      r.out));
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(d.ns, 3);
 }
@@ -316,17 +332,18 @@ TEST_F(CensorMenu, CommonPeriodAsksAgainWhenStartIsAfterEnd) {
       "\n"
       " Enter the common start year                     ==> "
       " Enter the common end year                       ==> ";
-  EXPECT_TRUE(e2e::same_lines(kCensorMenu + ask +
-                                  "\n"
-                                  " The common start year must not be after the common end year.\n" +
-                                  "\n Enter the common start year                     ==> " + ask +
-                                  "\n"
-                                  " *** Warning: No series were found that cover the common period  1650  1800\n"
-                                  "     Try again or quit the program.\n"
-                                  "\n"
-                                  " Hit Return to continue" +
-                                  kCensorMenu,
-                              r.out));
+  EXPECT_TRUE(e2e::same_lines(
+      kCensorMenu + ask +
+          "\n"
+          " The common start year must not be after the common end year.\n" +
+          "\n Enter the common start year                     ==> " + ask +
+          "\n"
+          " *** Warning: No series were found that cover the common period  1650  1800\n"
+          "     Try again or quit the program.\n"
+          "\n"
+          " Hit Return to continue" +
+          kCensorMenu,
+      r.out));
   EXPECT_EQ(d.ns, 3);
 }
 
@@ -338,17 +355,19 @@ TEST_F(CensorMenu, ACensoringIsLoggedAndFollowedByTheCensoredStatistics) {
   EXPECT_EQ(d.ify, 1600);
   EXPECT_EQ(d.ily, 1749);
   EXPECT_EQ(d.nyr, 150);
-  EXPECT_TRUE(e2e::same_lines("\n"
-                              " DATA ARE CENSORED BY MAXIMUM START YEAR:  1650\n"
-                              "\n"
-                              " CENSORED DATA SET              MIN   25%   MED   75%   MAX\n"
-                              " SEGMENT LENGTH STATISTICS:      80    80    90   100   100\n"
-                              " SERIES .GE. SEGMENT LENGTH:      1     2     1     1     1\n",
-                              log.text()));
-  EXPECT_TRUE(e2e::has_lines(" CENSORED DATA SET              MIN   25%   MED   75%   MAX\n"
-                             " Segment length statistics:      80    80    90   100   100\n"
-                             " Series .ge. segment length:      1     2     1     1     1\n",
-                             r.out));
+  EXPECT_TRUE(
+      e2e::same_lines("\n"
+                      " DATA ARE CENSORED BY MAXIMUM START YEAR:  1650\n"
+                      "\n"
+                      " CENSORED DATA SET              MIN   25%   MED   75%   MAX\n"
+                      " SEGMENT LENGTH STATISTICS:      80    80    90   100   100\n"
+                      " SERIES .GE. SEGMENT LENGTH:      1     2     1     1     1\n",
+                      log.text()));
+  EXPECT_TRUE(
+      e2e::has_lines(" CENSORED DATA SET              MIN   25%   MED   75%   MAX\n"
+                     " Segment length statistics:      80    80    90   100   100\n"
+                     " Series .ge. segment length:      1     2     1     1     1\n",
+                     r.out));
   EXPECT_TRUE(std::filesystem::exists(log.dir().path() / "site_mxsy=1650.txt"));
   EXPECT_EQ(d.rwsave(100, 3), cell(2, 1749));
 }

@@ -23,7 +23,8 @@ Result options(const std::string& input) {
   r.opt.sfrescale = 'n';
   r.opt.diffspline = 'n';
   dlg::Log log;
-  r.drive = dlg::drive(input, [&](mvk::Console& con) { mvk::chronology_options(con, log.file(), r.opt); });
+  r.drive = dlg::drive(input,
+                       [&](mvk::Console& con) { mvk::chronology_options(con, log.file(), r.opt); });
   r.log = log.text();
   return r;
 }
@@ -42,21 +43,24 @@ TEST(ChronologyOptions, EmptyAnswersTakeEveryDefault) {
   EXPECT_EQ(r.opt.keepfit, 'n');
   EXPECT_EQ(r.opt.sfrescale, 'y');
   EXPECT_EQ(r.opt.diffspline, 'y');
-  EXPECT_TRUE(e2e::same_lines("\n"
-                              " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
-                              "\n"
-                              " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    51\n" +
-                                  kLogTweaksYes,
-                              r.log));
+  EXPECT_TRUE(
+      e2e::same_lines("\n"
+                      " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
+                      "\n"
+                      " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    51\n" +
+                          kLogTweaksYes,
+                      r.log));
 }
 
 TEST(ChronologyOptions, MeanMethodLooksAtTheFirstCharacterOnly) {
   auto r = options("3\n12\n0\n\n\n");
   EXPECT_TRUE(e2e::same_lines(kMean + "\n Mean index choice not admissible\n" + kMean + kWindow +
-                                  "\n Running RBAR variance stabilization skipped\n" + kConv + kTweaks,
+                                  "\n Running RBAR variance stabilization skipped\n" + kConv +
+                                  kTweaks,
                               r.drive.out));
   EXPECT_EQ(r.opt.imean, 1);
-  EXPECT_TRUE(e2e::has_lines("\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n", r.log));
+  EXPECT_TRUE(
+      e2e::has_lines("\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n", r.log));
   EXPECT_EQ(options(" 1\n0\n\n\n").opt.imean, 2);  // a blank first character is the default
 }
 
@@ -80,7 +84,8 @@ TEST(ChronologyOptions, RbarWindow) {
     EXPECT_FALSE(r.drive.stopped) << c.answers;
     EXPECT_EQ(r.opt.nrbar, c.nrbar) << c.answers;
     EXPECT_EQ(r.opt.istab, stab ? 1 : 0) << c.answers;
-    EXPECT_TRUE(e2e::same_lines(kMean + c.screen + (stab ? kStab : "") + kConv + kTweaks, r.drive.out))
+    EXPECT_TRUE(
+        e2e::same_lines(kMean + c.screen + (stab ? kStab : "") + kConv + kTweaks, r.drive.out))
         << c.answers;
     const std::string num = std::to_string(c.nrbar);
     EXPECT_TRUE(e2e::has_lines("\n RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " +
@@ -96,8 +101,12 @@ TEST(ChronologyOptions, StabilisationCodes) {
     int istab;
     int asked;
   } cases[] = {
-      {"0\n", 0, 1},     {"1\n", 1, 1},     {" 5\n", 15, 1},  {"10\n", 10, 1},
-      {"9\n-9\n-10\n", -10, 3},             {"2\nx\n-1\n250\n", 250, 4},
+      {"0\n", 0, 1},
+      {"1\n", 1, 1},
+      {" 5\n", 15, 1},
+      {"10\n", 10, 1},
+      {"9\n-9\n-10\n", -10, 3},
+      {"2\nx\n-1\n250\n", 250, 4},
   };
   for (const auto& c : cases) {
     auto r = options(std::string("\n\n") + c.answers + "\n\n");
@@ -118,19 +127,19 @@ TEST(ChronologyOptions, ConvergenceCriterion) {
       {"1\n", 0.0005f, kConv},
       {"2\n", 0.0001f, kConv},
       {"3x\n0.002\n", 0.002f, kConv + kOwn},
-      {"3\n\n-1\n", -1.0f, kConv + kOwn},     // an empty line is passed over; no range check
-      {"3\n0, 5\n", 0.0f, kConv + kOwn},      // the first item is taken
+      {"3\n\n-1\n", -1.0f, kConv + kOwn},  // an empty line is passed over; no range check
+      {"3\n0, 5\n", 0.0f, kConv + kOwn},   // the first item is taken
       {"3\nabc\n1\n", 0.0005f, kConv + kOwn + kConv},
-      {"3\n/\n", 0.0001f, kConv + kOwn},      // "/" leaves the default
+      {"3\n/\n", 0.0001f, kConv + kOwn},  // "/" leaves the default
       {"7\nq\n\n", 0.0001f, kConv + kConv + kConv},
   };
   for (const auto& c : cases) {
     auto r = options(std::string("\n0\n") + c.answers + "\n");
     EXPECT_FALSE(r.drive.stopped) << c.answers;
     EXPECT_FLOAT_EQ(r.opt.convtol, c.convtol) << c.answers;
-    EXPECT_TRUE(e2e::same_lines(kMean + kWindow + "\n Running RBAR variance stabilization skipped\n" + c.screen +
-                                    kTweaks,
-                                r.drive.out))
+    EXPECT_TRUE(e2e::same_lines(
+        kMean + kWindow + "\n Running RBAR variance stabilization skipped\n" + c.screen + kTweaks,
+        r.drive.out))
         << c.answers;
   }
 }
@@ -142,17 +151,20 @@ TEST(ChronologyOptions, ConvergenceTweaks) {
   EXPECT_EQ(n.opt.cvtweak, 'n');
   EXPECT_EQ(n.opt.crnmean1, 'n');
   EXPECT_EQ(n.opt.cvmedian, 'n');
-  EXPECT_TRUE(e2e::has_lines(kTweaks.substr(1) + "\n Answer not entered as y or n\n" + kTweaks, n.drive.out));
-  EXPECT_TRUE(e2e::same_lines("\n"
-                              " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
-                              "\n"
-                              " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:     0\n"
-                              "\n"
-                              " ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE\n"
-                              "\n"
-                              " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS USED.\n"
-                              "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n",
-                              n.log));
+  EXPECT_TRUE(e2e::has_lines(kTweaks.substr(1) + "\n Answer not entered as y or n\n" + kTweaks,
+                             n.drive.out));
+  EXPECT_TRUE(
+      e2e::same_lines("\n"
+                      " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
+                      "\n"
+                      " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:     0\n"
+                      "\n"
+                      " ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE\n"
+                      "\n"
+                      " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE "
+                      "CRITERION IS USED.\n"
+                      "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n",
+                      n.log));
 }
 
 TEST(ChronologyOptions, SlashAtAnyQuestionEndsTheRunWithoutAMessage) {
@@ -164,7 +176,8 @@ TEST(ChronologyOptions, SlashAtAnyQuestionEndsTheRunWithoutAMessage) {
       {"\n/\n", kMean + kWindow},
       {"\n\n/\n", kMean + kWindow + kStab},
       {"\n0\n/\n", kMean + kWindow + "\n Running RBAR variance stabilization skipped\n" + kConv},
-      {"\n0\n\n/\n", kMean + kWindow + "\n Running RBAR variance stabilization skipped\n" + kConv + kTweaks},
+      {"\n0\n\n/\n",
+       kMean + kWindow + "\n Running RBAR variance stabilization skipped\n" + kConv + kTweaks},
   };
   for (const auto& c : cases) {
     auto r = options(c.input);

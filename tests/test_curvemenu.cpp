@@ -11,7 +11,8 @@ namespace {
 using namespace dlg;
 
 std::string window_question(bool median) {
-  return std::string("\n") + (median ? " enter the median window width\n" : " enter the lowess window width\n") +
+  return std::string("\n") +
+         (median ? " enter the median window width\n" : " enter the lowess window width\n") +
          (median ? " fixed for all series: a positive odd integer >2\n"
                  : " fixed for all series: a positive integer >2\n") +
          " and less then the shortest series length, or\n"
@@ -36,7 +37,8 @@ struct Result {
   std::vector<int> pithoff;
 };
 
-Result menus(const std::string& input, std::vector<float> lengths = {100, 137, 200}, bool redo = false) {
+Result menus(const std::string& input, std::vector<float> lengths = {100, 137, 200},
+             bool redo = false) {
   Result r;
   auto d = with_lengths(std::move(lengths));
   d.pithoff.assign(d.pithoff.size(), 7);  // stale offsets: the pith question clears them
@@ -58,8 +60,8 @@ TEST(GeneralMenu, EmptyAnswersGiveTheAgeDependentSplineWithItsDefaults) {
   EXPECT_EQ(r.opt.iopt, 8);
   EXPECT_EQ(r.opt.spstiff, 50);
   EXPECT_EQ(r.opt.endopt, 0);
-  EXPECT_TRUE(e2e::same_lines("\n CURVE FIT OPTION:\n AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n",
-                              r.log));
+  EXPECT_TRUE(e2e::same_lines(
+      "\n CURVE FIT OPTION:\n AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n", r.log));
 }
 
 TEST(GeneralMenu, EachCodeIsLoggedWithItsLine) {
@@ -68,7 +70,8 @@ TEST(GeneralMenu, EachCodeIsLoggedWithItsLine) {
     int iopt;
     const char* line;  // the run-log line after the heading, empty for none
   } cases[] = {
-      {" 5\n", 85, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   85"},  // default digit over the blank
+      {" 5\n", 85,
+       " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   85"},  // default digit over the blank
       {"12\n", 12, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   12"},
       {"10\n", 10, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   10"},
       {"-10\n", -10, " SPLINE PCT N FILTER (VARIABLE) .LE. -10:  OPT  -10"},
@@ -103,7 +106,8 @@ TEST(GeneralMenu, MedianSegmentLengthSplineIsNeverShorterThanTenYears) {
   // A median of 6 would otherwise hand code 6 (the horizontal mean) to the curve fits.
   auto r = menus("9\n", {5, 6, 7});
   EXPECT_EQ(r.opt.iopt, 10);
-  EXPECT_TRUE(e2e::same_lines("\n CURVE FIT OPTION:\n SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   10\n", r.log));
+  EXPECT_TRUE(e2e::same_lines(
+      "\n CURVE FIT OPTION:\n SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   10\n", r.log));
   EXPECT_EQ(menus("9\n", {8, 9, 10, 11}).opt.iopt, 10);  // median 9.5 truncated to 9
   EXPECT_EQ(menus("9\n", {9, 11, 12, 60}).opt.iopt, 11);
 }
@@ -121,9 +125,9 @@ TEST(GeneralMenu, UnreadableAnswersAskAgainAndSlashEndsTheRun) {
 
 TEST(GeneralMenu, TweeterOutsideZeroToNineIsRefused) {
   auto r = menus("-5\n12\nabc\n\n");
-  EXPECT_TRUE(e2e::same_lines(kGeneral + kTweeter + "\n Friedman tweeter not in admissible range\n" + kTweeter +
-                                  kTweeter,
-                              r.drive.out));
+  EXPECT_TRUE(e2e::same_lines(
+      kGeneral + kTweeter + "\n Friedman tweeter not in admissible range\n" + kTweeter + kTweeter,
+      r.drive.out));
   EXPECT_EQ(r.opt.alpha, 7);
   EXPECT_EQ(r.opt.ralpha, 7.0f);
   // " 5" gets the default's 7 over its blank: 75 is out of range too.
@@ -148,7 +152,8 @@ TEST(GeneralMenu, RcsAsksItsStiffnessAndThePithQuestion) {
     EXPECT_EQ(r.proto.ircs, 1);
     EXPECT_EQ(r.proto.ipith, 0);
     EXPECT_EQ(r.pithoff, std::vector<int>(r.pithoff.size(), 0));
-    EXPECT_TRUE(e2e::same_lines("\n CURVE FIT OPTION:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n", r.log));
+    EXPECT_TRUE(e2e::same_lines(
+        "\n CURVE FIT OPTION:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n", r.log));
   }
 }
 
@@ -160,10 +165,8 @@ TEST(RcsSubmenu, WindowsOutsideTheirRangesShowTheSubmenuAgain) {
   } cases[] = {
       {"-3\n6\n-3\n7\n", 2, -3, 7},      // a median window must be odd
       {"-3\n2\n-3\n-20\n", 2, -3, -20},  // percentages are accepted
-      {"-3\n-101\n-3\n-100\n", 2, -3, -100},
-      {"-4\n2\n-4\n3\n", 2, -4, 3},
-      {"-4\n0\n-4\n1\n-4\n-1\n", 3, -4, -1},
-      {"-4\n40\n", 1, -4, 40},
+      {"-3\n-101\n-3\n-100\n", 2, -3, -100}, {"-4\n2\n-4\n3\n", 2, -4, 3},
+      {"-4\n0\n-4\n1\n-4\n-1\n", 3, -4, -1}, {"-4\n40\n", 1, -4, 40},
   };
   for (const auto& c : cases) {
     auto r = menus(c.input, {100, 137, 200}, true);
@@ -210,7 +213,8 @@ TEST(RcsSubmenu, StartingOverLeadsToTheGeneralMenu) {
   EXPECT_TRUE(e2e::same_lines(kSubmenu + kGeneral, r.drive.out));
   EXPECT_EQ(r.next, mvk::CurveFitNext::ChronologyOptions);
   EXPECT_EQ(r.opt.iopt, 3);
-  EXPECT_TRUE(e2e::same_lines("\n CURVE FIT OPTION:\n LINEAR REGRESSION ANY SLOPE:  OPT    3\n", r.log));
+  EXPECT_TRUE(
+      e2e::same_lines("\n CURVE FIT OPTION:\n LINEAR REGRESSION ANY SLOPE:  OPT    3\n", r.log));
   // With the redo still pending, RCS in the General menu goes back into the submenu.
   auto s = menus("x\n-2\n-2\n\n", {100}, true);
   EXPECT_TRUE(e2e::same_lines(kSubmenu + kGeneral + kSubmenu + kRcsStiffness, s.drive.out));
