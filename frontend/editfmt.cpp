@@ -52,8 +52,9 @@ class FormatParser {
       if (r > 1000000) return false;
       ++i_;
     }
+    if (i_ == b) return false;
     v = static_cast<int>(r);
-    return i_ > b;
+    return true;
   }
   bool add(Op op, int times) {
     for (int t = 0; t < times; ++t) {
@@ -187,6 +188,7 @@ EditRead read_edit_format(std::istream& in, std::string_view format, REAL* x, in
   std::size_t i = 0;
   for (;;) {
     if (i == p.ops.size()) {
+      if (count == n) return EditRead::ok;
       if (!read_record(in, rec)) return EditRead::end_of_file;
       pos = 0;
       i = p.revert;
