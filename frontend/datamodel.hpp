@@ -66,6 +66,7 @@ struct RunOptions {
   int iopt = 0;
   int ioptsave = 0;
   int alpha = 0;
+  REAL ralpha = 0.0f;  // real copy of alpha handed to the engine
   int spstiff = 0;
   int endopt = 0;
   int rcwin = 0;

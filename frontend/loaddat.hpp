@@ -1,6 +1,6 @@
 #pragma once
 // Input-format menu and the readers of every input layout.
-#include <fstream>
+#include <istream>
 #include <string>
 
 #include "console.hpp"
@@ -9,8 +9,15 @@
 namespace mvk {
 
 // Shows the input-format menu and reads the open data file into d (rwmat, iyrs, serid, ns,
-// title). Returns the error flag: 0 when the series were read, 1 when a reader failed.
-int loaddat(Console& con, const Build& build, SeriesData& d, std::ifstream& unit,
+// title). Returns the error flag: 0 when the series were read (or the user left the menu
+// with an answer that is not a number), 1 when a reader failed. "Q" ends the program.
+// The file must be seekable: the preview rewinds it.
+int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit,
             const std::string& fname);
+
+// The column readers, called by loaddat after the header lines have been skipped. They set
+// d.ns, serid, iyrs and rwmat and return the success flag (1 = read, 0 = failed).
+int rd1col(Console& con, SeriesData& d, std::istream& unit);
+int rdmcol(Console& con, SeriesData& d, std::istream& unit);
 
 }  // namespace mvk

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "censor.hpp"
+#include "chronopts.hpp"
+#include "curvemenu.hpp"
 #include "fmtio.hpp"
 #include "loaddat.hpp"
 #include "orderstats.hpp"
@@ -232,6 +235,11 @@ void run_interactive(Console& con, const Build& build) {
 
   ask_index_kind(con, log, opt);
   segment_statistics(con, log, d, "ORIGINAL DATA SET");
+
+  censoring(con, log, d, fname);
+  if (curve_fit_menus(con, log, d, opt, proto) == CurveFitNext::ChronologyOptions)
+    chronology_options(con, log, opt);
+  // The run loop hands d, opt and proto to the engine.
 
   terminate_run(con, build, true);
 }

@@ -1,0 +1,165 @@
+#include "chronopts.hpp"
+
+#include "answers.hpp"
+#include "fmtio.hpp"
+
+namespace mvk {
+
+namespace {
+
+// First character of a one-character answer; "/" ends the program, a blank is the default.
+char ask_char(Console& con, char dflt) {
+  char c = first_char(con.answer());
+  if (c == '/') Console::stop(0);
+  return c == ' ' ? dflt : c;
+}
+
+void ask_mean(Console& con, OutFile& log, RunOptions& opt) {
+  for (;;) {
+    con.blank();
+    con.put(" How to calculate the mean chronology (/ to stop):");
+    con.put(fmt::tab(" Non-robust arithmetic mean", 39) + " 1 ");
+    con.put(fmt::tab(" Robust Tukey biweight mean", 39) + "<2>");
+    con.prompt(" Robust is default, hit <RET> if you want it");
+    const char c = ask_char(con, '2');
+    if (c == '1' || c == '2') {
+      opt.imean = c - '0';
+      break;
+    }
+    con.blank();
+    con.put(" Mean index choice not admissible");
+  }
+  log.blank();
+  log.put(std::string(opt.imean == 1 ? " NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
+                                     : " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:") +
+          "  " + fmt::I(opt.imean, 5));
+}
+
+void ask_rbar_window(Console& con, OutFile& log, RunOptions& opt) {
+  for (;;) {
+    con.blank();
+    con.put(" Enter running RBAR window width for variance");
+    con.put(" stabilization. Must be .ge. 25 years and odd.");
+    con.prompt(" Default window width is 51 years, 0 to skip");
+    int v = 0;
+    if (!ask_int_default(con, "51", v)) continue;
+    if (v == 0) {
+      con.blank();
+      con.put(" Running RBAR variance stabilization skipped");
+    } else if (v < 25) {
+      con.blank();
+      con.put(" Running RBAR window width must be .ge. 25");
+      continue;
+    } else if (v % 2 == 0) {
+      ++v;
+      con.blank();
+      con.put(" Running RBAR window width increased to make it odd: " + fmt::I(v, 5));
+    }
+    opt.nrbar = v;
+    break;
+  }
+  log.blank();
+  log.put(" RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " + fmt::I(opt.nrbar, 5));
+}
+
+void ask_stabilisation(Console& con, RunOptions& opt) {
+  for (;;) {
+    con.blank();
+    con.put(" Additional spline variance stabilization?");
+    con.put(fmt::tab(" No additional spline stabilization", 39) + " 0 ");
+    con.put(fmt::tab(" Age-dependent spline stabilization", 39) + "<1>");
+    con.put(fmt::tab(" Smoothing spline (percent N cutoff)", 39) + "<-9");
+    con.prompt(fmt::tab(" Smoothing spline (fixed Yrs cutoff)", 39) + ">+9");
+    int v = 0;
+    if (!ask_int_default(con, "1", v)) continue;
+    if (v == 0 || v == 1 || v >= 10 || v <= -10) {
+      opt.istab = v;
+      return;
+    }
+  }
+}
+
+void ask_convergence(Console& con, RunOptions& opt) {
+  for (;;) {
+    con.blank();
+    con.put(" Enter the signal free convergence test");
+    con.put(" based on minimizing the mean absolute");
+    con.put(" differences between the current and");
+    con.put(" preceeding chronologies:   ");
+    con.put("   Original QUARNE setting   1  0.0005");
+    con.put("   Current default setting  <2> 0.0001");
+    con.prompt("   **** Roll Your Own ****   3  X.XXXX");
+    const char c = ask_char(con, '2');
+    if (c == '1') {
+      opt.convtol = 0.0005f;
+      return;
+    }
+    if (c == '2') {
+      opt.convtol = 0.0001f;
+      return;
+    }
+    if (c != '3') continue;
+    con.blank();
+    con.prompt(" Okay, enter YOUR convergence test");
+    REAL v = 0.0f;
+    const FreeRead r = read_free_real(con, v);
+    if (r == FreeRead::Bad) continue;
+    if (r == FreeRead::Ok) opt.convtol = v;  // a "/" leaves the criterion as it was
+    return;
+  }
+}
+
+void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
+  for (;;) {
+    con.blank();
+    con.put(" Use VORN signal free convergence tweaks?");
+    con.put(" Set each chronology mean to exactly 1.0");
+    con.put(" and use the more robust median absolute");
+    con.put(" differences instead of mean absolute");
+    con.put(" differences for signal free convergence.");
+    con.prompt(" Enter <y>/n (default is y for YES, / to exit)");
+    char c = ask_char(con, 'y');
+    if (c == 'Y') c = 'y';
+    if (c == 'N') c = 'n';
+    if (c == 'y' || c == 'n') {
+      opt.cvtweak = c;
+      break;
+    }
+    con.blank();
+    con.put(" Answer not entered as y or n");
+  }
+  opt.crnmean1 = opt.cvtweak;
+  opt.cvmedian = opt.cvtweak;
+  const char* counted =
+      " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS "
+      "USED.";
+  log.blank();
+  if (opt.cvtweak == 'y') {
+    log.put(" VORN CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
+    log.blank();
+    log.put(counted);
+    log.put(
+        " THIS SPEEDS CONVERGENCE AND REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.");
+  } else {
+    log.put(" ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE");
+    log.blank();
+    log.put(counted);
+    log.put("  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.");
+  }
+}
+
+}  // namespace
+
+void chronology_options(Console& con, OutFile& log, RunOptions& opt) {
+  ask_mean(con, log, opt);
+  ask_rbar_window(con, log, opt);
+  if (opt.nrbar >= 25) ask_stabilisation(con, opt);
+  opt.keepfit = 'n';
+  opt.sfrescale = 'y';
+  opt.diffspline = 'y';
+  opt.convtol = 0.0001f;
+  ask_convergence(con, opt);
+  ask_tweaks(con, log, opt);
+}
+
+}  // namespace mvk

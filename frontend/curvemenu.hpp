@@ -1,0 +1,30 @@
+#pragma once
+// The curve-fit option menus: the General Curve fit options with their sub-questions, the
+// RCS curve fit options submenu, and the pith-offset question.
+#include <vector>
+
+#include "console.hpp"
+#include "datamodel.hpp"
+#include "textfile.hpp"
+
+namespace mvk {
+
+// Where the dialogue goes after the curve-fit menus.
+enum class CurveFitNext {
+  ChronologyOptions,  // the chronology options follow
+  RunLoop,            // straight back to the run loop (the RCS submenu was answered)
+};
+
+// The curve-fit dialogue. From the main program it starts at the General menu; with
+// rcs_redo (the engine asked for another RCS detrending, iopt set to -2) it starts at the
+// RCS branch, which with iredo set leads into the RCS submenu.
+CurveFitNext curve_fit_menus(Console& con, OutFile& log, SeriesData& d, RunOptions& opt,
+                             Protocol& proto, bool rcs_redo = false);
+
+// The pith-offset question; every answer leaves all maxser offsets 0 and ipith 0.
+void pithy(Console& con, int maxser, std::vector<int>& pithoff, int& ipith);
+
+// Integer median of the segment lengths last shown (entries 1..ns of seglen).
+int median_segment_length(const SeriesData& d);
+
+}  // namespace mvk

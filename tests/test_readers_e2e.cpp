@@ -1,0 +1,165 @@
+// Morvakent_2019 end to end: a data file in every input layout through the menu, the gap
+// test and the series report.
+#include <gtest/gtest.h>
+
+#include "e2e_harness.hpp"
+#include "fmtio.hpp"
+
+namespace {
+
+std::string report(int ns, int ify, int ily, int nyr) {
+  using mvk::fmt::I;
+  return std::string(29, ' ') + "    NS   IFY   ILY   NYR\n" + mvk::fmt::tab(" Total series read in:", 30) +
+         I(ns, 6) + I(ify, 6) + I(ily, 6) + I(nyr, 6);
+}
+
+// After the index kind: the default answer to every question of the option dialogue
+// (censoring, curve fit with its two questions, the five chronology options) and RETURN.
+const std::string kDialogueDefaults(10, '\n');
+
+const char* const kNormalEnd =
+    " Normal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit";
+
+struct Layout {
+  const char* file;
+  const char* answers;  // after the file name: menu choice and the layout's own questions
+  int ns, ify, ily, nyr;
+};
+
+TEST(ReadersEndToEnd, EveryLayoutFromSmallFiles) {
+  const Layout layouts[] = {
+      {"rw_mixed.rwl", "1\n", 3, -1003, 1854, 2858},
+      {"index.crn", "2\n", 2, 1000, 1011, 12},
+      {"single.txt", "3\n2\n", 2, 1850, 1855, 6},
+      {"multi.txt", "4\n1\n4\n-9.9\n", 3, 1941, 1944, 4},
+  };
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.file);
+    e2e::TempDir dir;
+    e2e::copy_data(std::string("fixtures/") + l.file, dir.path(), l.file);
+    auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string(l.file) + "\n" + l.answers + "r\n" + kDialogueDefaults);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(e2e::has_lines(" Input data read successfully\n\n"
+                               " Regardless of the warning, test for missing data flags:\n\n"
+                               " No missing data flags (negative numbers) encountered. Proceed!\n\n" +
+                                   report(l.ns, l.ify, l.ily, l.nyr),
+                               r.out));
+    EXPECT_TRUE(e2e::has_lines(kNormalEnd, r.out));
+  }
+}
+
+TEST(ReadersEndToEnd, DecadalTitlesAndHeaderLines) {
+  e2e::TempDir dir;
+  e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "rw_mixed.rwl");
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "rw_mixed.rwl\n1\nr\n\n");
+  // The three header lines, the first behind its heading, each in a 100-character field.
+  const std::string h1 = "MIX    1 Mixed test site                                         ABCD";
+  const std::string h2 = "MIX    2 Nowhere      Testing pine       100M  0000-00000    __   -1003 1854";
+  const std::string h3 = "MIX    3 Test Author";
+  EXPECT_TRUE(e2e::has_lines(" title of data:\n " + mvk::fmt::A(h1, 100) + "\n " + mvk::fmt::A(h2, 100) + "\n " +
+                                 mvk::fmt::A(h3, 100) + "\n\n Input data read successfully",
+                             r.out));
+}
+
+TEST(ReadersEndToEnd, RealFilesThroughChoiceOne) {
+  const Layout files[] = {
+      {"ca533.rwl", "1\n", 34, 626, 1983, 1358},   {"co021.rwl", "1\n", 35, 1176, 1963, 788},
+      {"nd013.rwl", "1\n", 649, 1643, 2010, 368},  {"ca667.rwl", "1\n", 311, -2649, 2005, 4655},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    e2e::TempDir dir;
+    e2e::copy_data(f.file, dir.path());
+    auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string(f.file) + "\n1\nr\n" + kDialogueDefaults);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(e2e::has_lines(report(f.ns, f.ify, f.ily, f.nyr), r.out));
+    EXPECT_TRUE(e2e::has_lines(kNormalEnd, r.out));
+  }
+}
+
+TEST(ReadersEndToEnd, GapsEndTheRun) {
+  struct Case {
+    const char* file;
+    const char* data;
+    const char* answers;
+    const char* series;
+  };
+  const Case cases[] = {
+      {"wa082.rwl", "wa082.rwl", "1\n", "712011  "},
+      // A pad between two values of a column is a gap in its own year.
+      {"multi_gap.txt", "fixtures/multi_gap.txt", "4\n0\n3\n-9.9\n", "S02     "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    e2e::TempDir dir;
+    e2e::copy_data(c.data, dir.path(), c.file);
+    auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string(c.file) + "\n" + c.answers + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(e2e::has_lines(" Regardless of the warning, test for missing data flags:\n"
+                               " Series " + std::string(c.series) + " has   1 missing (negative) values\n"
+                               "\n"
+                               " Missing (negative) values encountered:         1\n"
+                               " Run the data set through ZEDRAN to fill the gaps and save the data.\n"
+                               "\n"
+                               " Abnormal termination of Morvakent_Version Morvakent_2019 \n"
+                               "\n"
+                               " Hit RETURN to Quit",
+                               r.out));
+  }
+}
+
+TEST(ReadersEndToEnd, SeriesWithoutEndMarkerIsKept) {
+  e2e::TempDir dir;
+  e2e::copy_data("fixtures/nomarker.rwl", dir.path(), "nomarker.rwl");
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "nomarker.rwl\n1\nr\n\n");
+  EXPECT_TRUE(e2e::has_lines(" WARNING: series B (number 2) ends without an end marker;\n"
+                             "          it is kept, its values read as hundredths of a millimetre.\n"
+                             "\n"
+                             " Input data read successfully",
+                             r.out));
+  EXPECT_TRUE(e2e::has_lines(report(2, 1848, 1851, 4), r.out));
+}
+
+TEST(ReadersEndToEnd, QuitAtTheMenuEndsTheProgram) {
+  e2e::TempDir dir;
+  e2e::copy_data("ca533.rwl", dir.path());
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "ca533.rwl\nQ\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(e2e::has_lines(mvk::fmt::tab(" Enter a value between [0-4] or [Q]uit", 50) + "==> \n Program Terminating",
+                             r.out));
+  EXPECT_EQ(r.out.find("test for missing data flags"), std::string::npos);
+}
+
+TEST(ReadersEndToEnd, NoSeriesReturnsToTheFilePrompt) {
+  e2e::TempDir dir;
+  e2e::write_file(dir / "empty.rwl", "HEADER ONE\nHEADER TWO\n");
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "empty.rwl\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(e2e::has_lines(" No series were read from this file: enter another file name.\n\n" +
+                                 mvk::fmt::tab(" Enter data file name to process (/ to exit)", 50) + "==> ",
+                             r.out));
+  EXPECT_EQ(r.out.find("Total series read in"), std::string::npos);
+}
+
+// A series longer than the program holds is a reader error, offered for a retry.
+TEST(ReadersEndToEnd, SeriesLongerThanTheBuildIsAReaderError) {
+  std::string text;
+  for (int y = 0; y < 9010; y += 10) {
+    text += "LONG    " + mvk::fmt::I(y, 4);
+    for (int k = 0; k < 10; ++k) text += "   100";
+    text += "\n";
+  }
+  text += "LONG    9010   999\n";
+  e2e::TempDir dir;
+  e2e::write_file(dir / "long.rwl", text);
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "long.rwl\n1\n\nq\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(e2e::has_lines(" ERROR: series LONG (number 1) has more than 9000 values,\n"
+                             "        the longest series this program holds.\n"
+                             " Hit Return to Continue",
+                             r.out));
+  EXPECT_TRUE(e2e::has_lines(mvk::fmt::tab(" [T]ry again or [Q]uit the program now?", 50) + "==> \n Program Terminating",
+                             r.out));
+}
+
+}  // namespace
