@@ -4,8 +4,10 @@
 #include <plplot.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "fmtio.hpp"
 
@@ -13,26 +15,31 @@ namespace mvk {
 
 namespace {
 
-// True when an X display can be opened. libX11 is loaded at run time, so the program does
-// not depend on it where PLplot has no X driver.
-bool x_display_opens() {
+// A connection to the X display, or null when none opens. libX11 is loaded at run time,
+// so the program does not depend on it where PLplot has no X driver. A display that is
+// resetting refuses connections for a moment, so the connection is tried for up to a second.
+std::shared_ptr<void> open_x_display() {
   const char* disp = std::getenv("DISPLAY");
-  if (disp == nullptr || *disp == '\0') return false;
+  if (disp == nullptr || *disp == '\0') return nullptr;
   void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) return false;
+  if (lib == nullptr) return nullptr;
   using OpenFn = void* (*)(const char*);
   using CloseFn = int (*)(void*);
   auto open_display = reinterpret_cast<OpenFn>(dlsym(lib, "XOpenDisplay"));
   auto close_display = reinterpret_cast<CloseFn>(dlsym(lib, "XCloseDisplay"));
-  bool ok = false;
   if (open_display != nullptr && close_display != nullptr) {
-    if (void* d = open_display(nullptr)) {
-      close_display(d);
-      ok = true;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (void* d = open_display(nullptr)) {
+        return std::shared_ptr<void>(d, [lib, close_display](void* p) {
+          close_display(p);
+          dlclose(lib);
+        });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
   dlclose(lib);
-  return ok;
+  return nullptr;
 }
 
 // A plot file name PLplot would not take as a plain file name.
@@ -126,9 +133,10 @@ bool plplot_has_device(std::string_view name) {
 PlotDevice PlotDevice::detect() {
   PlotDevice d;
   d.pause = isatty(STDIN_FILENO) != 0;
-  if (x_display_opens()) {
+  if (auto display = open_x_display()) {
     if (plplot_has_device("xwin")) d.screen = "xwin";
     else if (plplot_has_device("xcairo")) d.screen = "xcairo";
+    if (d.screen != "null") d.display = std::move(display);
   }
   return d;
 }
@@ -243,3 +251,9 @@ MenuExit plot_template(Console& con, PlotDevice& dev, const PlotRoutine& r) {
 }
 
 }  // namespace mvk
+
+#if defined(__SANITIZE_ADDRESS__)
+// PLplot loads its device drivers through libltdl, which keeps the module records for the
+// life of the process; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libltdl.so\n"; }
+#endif

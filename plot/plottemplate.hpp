@@ -2,6 +2,7 @@
 // The template every plot routine follows: PLplot device set-up, one complete PLplot cycle
 // per drawing, and the console plot options menu with its redraw, reset and PostScript save.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct PlotDevice {
   // What was drawn, for the caller to inspect: PLplot pages opened and the last device used.
   int pages = 0;
   std::string last_device;
+  // Our own connection to the X display, held while the device is in use: an X server
+  // resets when its last client leaves, and a window opened during the reset fails.
+  std::shared_ptr<void> display;
 
   // An interactive device when an X display opens, PLplot's pause only on a terminal.
   static PlotDevice detect();
