@@ -5,6 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "e2e_harness.hpp"
 #include "plot_samples.hpp"
 
@@ -45,6 +53,39 @@ TEST_P(PlotRoutines, SavesPostScriptWithTitleAndAxisLabels) {
   EXPECT_EQ(ps.rfind("%!PS-Adobe", 0), 0u);
   for (const std::string& t : GetParam().texts)
     EXPECT_NE(ps.find(ps_string(t)), std::string::npos) << "missing text: " << t;
+}
+
+// With standard input not a terminal, a screen page must not wait for a click: a child
+// process with /dev/null as standard input draws two pages on the screen device and must
+// finish on its own.
+TEST(PlotScreen, NoPauseWhenInputIsNotATerminal) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0')
+    GTEST_SKIP() << "no X display (scripts/test.sh runs the tests under Xvfb)";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int fd = open("/dev/null", O_RDONLY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(2);
+    mvk::Plotter pl;  // the device as the programs detect it
+    if (pl.dev.screen == "null" || pl.dev.pause) _exit(3);
+    Samples s;
+    ScriptedConsole sc("0\nc\n");
+    mvk::plot1(sc.con, pl, s.plot1());
+    _exit(pl.dev.pages == 2 ? 0 : 4);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the screen page waited for a click";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PlotRoutines, testing::ValuesIn(routine_cases()),
