@@ -1,6 +1,7 @@
 #include "axisscale.hpp"
 
 #include <cmath>
+#include <cstddef>
 
 namespace mvk {
 
@@ -44,17 +45,19 @@ int scale(REAL fmn, REAL fmx, int n, REAL& valmin, REAL& step, REAL& valmax) {
   return 0;
 }
 
-void ticit_x(AxisTicks a) {
-  const REAL r = std::fabs(a.max - a.min);
-  struct Row {
-    REAL upto, tick;
-    int nsub;
-  };
-  static constexpr Row kRows[] = {{0.1f, 0.02f, 5},   {1.0f, 0.1f, 10},    {25.0f, 5.0f, 51},
-                                  {50.0f, 10.0f, 10}, {100.0f, 20.0f, 5},  {200.0f, 20.0f, 10},
-                                  {500.0f, 50.0f, 5}, {1000.0f, 100.0f, 10}, {2000.0f, 250.0f, 5}};
-  for (const Row& row : kRows) {
-    if (r <= row.upto) {
+namespace {
+
+struct TickRow {
+  REAL upto, tick;
+  int nsub;
+};
+
+// The first row whose bound the range does not pass sets the step and the minor count; past
+// the table the axis falls back on scale, which replaces its limits.
+template <std::size_t N>
+void tick_from_table(const TickRow (&rows)[N], REAL range, AxisTicks a) {
+  for (const TickRow& row : rows) {
+    if (range <= row.upto) {
       a.tick = row.tick;
       a.nsub = row.nsub;
       return;
@@ -64,6 +67,16 @@ void ticit_x(AxisTicks a) {
   a.nsub = 5;
 }
 
+constexpr TickRow kXRows[] = {{0.1f, 0.02f, 5},     {1.0f, 0.1f, 10},    {25.0f, 5.0f, 51},
+                              {50.0f, 10.0f, 10},   {100.0f, 20.0f, 5},  {200.0f, 20.0f, 10},
+                              {500.0f, 50.0f, 5},   {1000.0f, 100.0f, 10}, {2000.0f, 250.0f, 5}};
+constexpr TickRow kYRows[] = {{2.0f, 0.5f, 4},  {4.0f, 1.0f, 4},   {10.0f, 2.0f, 4},
+                              {50.0f, 5.0f, 5}, {100.0f, 10.0f, 2}, {500.0f, 100.0f, 5}};
+
+}  // namespace
+
+void ticit_x(AxisTicks a) { tick_from_table(kXRows, std::fabs(a.max - a.min), a); }
+
 void ticit_y(AxisTicks a) {
   // Raise the maximum to the next half or whole unit of its decade (1, 10 or 100).
   REAL m = a.max;
@@ -72,23 +85,7 @@ void ticit_y(AxisTicks a) {
   if (r <= 0.5f * d) m = m + (0.5f * d - r);
   else m = m + (d - r);
   a.max = m;
-
-  const REAL q = a.max - a.min;
-  struct Row {
-    REAL upto, tick;
-    int nsub;
-  };
-  static constexpr Row kRows[] = {{2.0f, 0.5f, 4},   {4.0f, 1.0f, 4},   {10.0f, 2.0f, 4},
-                                  {50.0f, 5.0f, 5},  {100.0f, 10.0f, 2}, {500.0f, 100.0f, 5}};
-  for (const Row& row : kRows) {
-    if (q <= row.upto) {
-      a.tick = row.tick;
-      a.nsub = row.nsub;
-      return;
-    }
-  }
-  scale(a.min, a.max, 10, a.min, a.tick, a.max);
-  a.nsub = 5;
+  tick_from_table(kYRows, a.max - a.min, a);
 }
 
 void ticit(REAL& xmin, REAL& xmax, REAL& ymin, REAL& ymax, REAL& zmin, REAL& zmax, int& nxsub,

@@ -76,9 +76,58 @@ void lalign(std::string& text) {
   text.resize(n, ' ');
 }
 
+namespace {
+
+// Options that show a real field and read a free-form real.
+struct RealOption {
+  int option;
+  const char* text;
+  REAL PlotStyle::*field;
+  int w, d;  // the current value's width and decimals
+};
+constexpr RealOption kRealOptions[] = {
+    {8, "change x axis major tics from: ", &PlotStyle::xtick, 6, 0},
+    {10, "change y axis major tics from: ", &PlotStyle::ytick, 6, 0},
+    {12, "change z axis major tics from: ", &PlotStyle::ztick, 6, 0},
+    {14, "change x axis max value from: ", &PlotStyle::xmax, 8, 3},
+    {15, "change x axis min value from: ", &PlotStyle::xmin, 8, 3},
+    {16, "change y axis max value from: ", &PlotStyle::ymax, 8, 3},
+    {17, "change y axis min value from: ", &PlotStyle::ymin, 8, 3},
+    {18, "change z axis max value from: ", &PlotStyle::zmax, 8, 3},
+    {19, "change z axis min value from: ", &PlotStyle::zmin, 8, 3},
+};
+
+// Options that show an integer field in 4 columns and read it free-form or from the first
+// four columns of the answer.
+struct IntOption {
+  int option;
+  const char* text;
+  int PlotStyle::*field;
+  bool field4;
+};
+constexpr IntOption kIntOptions[] = {
+    {9, "change x axis minor tics from: ", &PlotStyle::nxsub, false},
+    {11, "change y axis minor tics from: ", &PlotStyle::nysub, true},
+    {13, "change z axis minor tics from: ", &PlotStyle::nzsub, true},
+    {20, "change symbol [0-126, 32 = no symbol]: ", &PlotStyle::symbol, false},
+};
+
+}  // namespace
+
 void sfspltstyle(Console& con, PlotStyle& st) {
-  const auto f6 = [](REAL v) { return fmt::F(v, 6, 0); };
-  const auto f8 = [](REAL v) { return fmt::F(v, 8, 3); };
+  for (const RealOption& o : kRealOptions) {
+    if (o.option != st.option) continue;
+    change_from(con, o.text, fmt::F(st.*o.field, o.w, o.d));
+    read_free(con, st.*o.field);
+    return;
+  }
+  for (const IntOption& o : kIntOptions) {
+    if (o.option != st.option) continue;
+    change_from(con, o.text, fmt::I(st.*o.field, 4));
+    if (o.field4) read_field4(con, st.*o.field);
+    else read_free(con, st.*o.field);
+    return;
+  }
   switch (st.option) {
     case 1: {
       con.blank();
@@ -137,58 +186,6 @@ void sfspltstyle(Console& con, PlotStyle& st) {
       con.blank();
       con.stay(kPad13 + "select new curve width: [0-8]  : ");
       read_field4(con, st.widths[1]);
-      break;
-    case 8:
-      change_from(con, "change x axis major tics from: ", f6(st.xtick));
-      read_free(con, st.xtick);
-      break;
-    case 9:
-      change_from(con, "change x axis minor tics from: ", fmt::I(st.nxsub, 4));
-      read_free(con, st.nxsub);
-      break;
-    case 10:
-      change_from(con, "change y axis major tics from: ", f6(st.ytick));
-      read_free(con, st.ytick);
-      break;
-    case 11:
-      change_from(con, "change y axis minor tics from: ", fmt::I(st.nysub, 4));
-      read_field4(con, st.nysub);
-      break;
-    case 12:
-      change_from(con, "change z axis major tics from: ", f6(st.ztick));
-      read_free(con, st.ztick);
-      break;
-    case 13:
-      change_from(con, "change z axis minor tics from: ", fmt::I(st.nzsub, 4));
-      read_field4(con, st.nzsub);
-      break;
-    case 14:
-      change_from(con, "change x axis max value from: ", f8(st.xmax));
-      read_free(con, st.xmax);
-      break;
-    case 15:
-      change_from(con, "change x axis min value from: ", f8(st.xmin));
-      read_free(con, st.xmin);
-      break;
-    case 16:
-      change_from(con, "change y axis max value from: ", f8(st.ymax));
-      read_free(con, st.ymax);
-      break;
-    case 17:
-      change_from(con, "change y axis min value from: ", f8(st.ymin));
-      read_free(con, st.ymin);
-      break;
-    case 18:
-      change_from(con, "change z axis max value from: ", f8(st.zmax));
-      read_free(con, st.zmax);
-      break;
-    case 19:
-      change_from(con, "change z axis min value from: ", f8(st.zmin));
-      read_free(con, st.zmin);
-      break;
-    case 20:
-      change_from(con, "change symbol [0-126, 32 = no symbol]: ", fmt::I(st.symbol, 4));
-      read_free(con, st.symbol);
       break;
     case 21:
       colour_table(con);

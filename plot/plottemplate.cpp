@@ -178,12 +178,12 @@ void standard_axes(const PlotStyle& st) {
   plaxes(st.xmin, st.ymin, "abitsnr", st.xtick, st.nxsub, "abinstv", st.ytick, st.nysub);
 }
 
-void standard_panel(const PlotStyle& st) {
+void standard_panel(const PlotStyle& st, REAL extra_right) {
   plcol0(15);
   pladv(0);
   plwidth(1);
   plvpor(0.125, 0.92, 0.15, 0.85);
-  plwind(st.xmin, st.xmax, st.ymin, st.ymax);
+  plwind(st.xmin, st.xmax + extra_right, st.ymin, st.ymax);
   standard_axes(st);
 }
 

@@ -43,8 +43,9 @@ struct PlotTarget {
 void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& target, int nx,
                    int ny);
 // A panel with the common frame: colour 15, next subpage, pen width 1, the standard viewport,
-// the record's window and axes crossing at the lower left corner.
-void standard_panel(const PlotStyle& st);
+// the record's window (its right end moved by extra_right) and axes crossing at the lower
+// left corner.
+void standard_panel(const PlotStyle& st, REAL extra_right = 0.0f);
 // The axes of the record in the current window.
 void standard_axes(const PlotStyle& st);
 // Text as PLplot gets it: cut to its field length, trailing blanks dropped.

@@ -318,12 +318,7 @@ void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
     ticit_all(st);
   };
   auto draw = [&] {
-    plcol0(15);
-    pladv(0);
-    plwidth(1);
-    plvpor(0.125, 0.92, 0.15, 0.85);
-    plwind(st.xmin, st.xmax + 10.0f, st.ymin, st.ymax);
-    standard_axes(st);
+    standard_panel(st, 10.0f);
     pllab("Biological Year", "Y", "Regional Curves");
     plcol0(st.colours[0]);
     plmtex("b", -34.0, 0.41, 0.0, "Initial");

@@ -56,43 +56,43 @@ TEST(PlotMenu, StandardMenuLayout) {
 TEST(PlotMenu, RoutineMenusDifferInTheirOwnLines) {
   Samples s;
   const std::string p(15, ' ');
-  {
+  // The console output of one call answered with C.
+  auto output_of = [](auto call) {
     mvk::Plotter pl = null_plotter();
     ScriptedConsole sc("c\n");
-    mvk::plot1(sc.con, pl, s.plot1());
-    EXPECT_TRUE(e2e::has_lines(p + "| curve  color       [5]  max. y          [16] |\n" + p +
-                                   "| line  width        [6]  min. y          [17] |\n" + p +
-                                   "| curve width        [7]  max. z           [-] |",
-                               sc.text()));
-  }
-  {
-    mvk::Plotter pl = null_plotter();
-    ScriptedConsole sc("c\n");
-    mvk::plt2(sc.con, pl, s.plt2());
-    EXPECT_TRUE(e2e::has_lines(p + "| line color(top)    [4]  min. x          [15] |\n" + p +
-                                   "| line color(bottom) [5]  max. y          [16] |\n" + p +
-                                   "| line style         [-]  min. y          [17] |",
-                               sc.text()));
-  }
-  {
-    mvk::Plotter pl = null_plotter();
-    ScriptedConsole sc("c\n");
+    call(sc.con, pl);
+    return sc.text();
+  };
+  EXPECT_TRUE(e2e::has_lines(p + "| curve  color       [5]  max. y          [16] |\n" + p +
+                                 "| line  width        [6]  min. y          [17] |\n" + p +
+                                 "| curve width        [7]  max. z           [-] |",
+                             output_of([&](mvk::Console& c, mvk::Plotter& pl) { mvk::plot1(c, pl, s.plot1()); })));
+  EXPECT_TRUE(e2e::has_lines(p + "| line color(top)    [4]  min. x          [15] |\n" + p +
+                                 "| line color(bottom) [5]  max. y          [16] |\n" + p +
+                                 "| line style         [-]  min. y          [17] |",
+                             output_of([&](mvk::Console& c, mvk::Plotter& pl) { mvk::plt2(c, pl, s.plt2()); })));
+  EXPECT_TRUE(e2e::has_lines(p + "| text color         [-]  max. x          [14] |\n" + p +
+                                 "| line color         [4]  min. x          [15] |\n" + p +
+                                 "| curve  color       [5]  max. y          [16] |\n" + p +
+                                 "| line style         [-]  min. y          [17] |",
+                             output_of([&](mvk::Console& c, mvk::Plotter& pl) { mvk::plt1(c, pl, s.plt1()); })));
+  const std::string plt3_menu = output_of([&](mvk::Console& c, mvk::Plotter& pl) {
     int more = 1;
-    mvk::plt3(sc.con, pl, s.plt3(), more);
-    EXPECT_TRUE(e2e::has_lines(
-        "\n\n" + p + "|******************** plot options menu *******************|\n" + p +
-            "| replot                 [0]  minor ticks y (top)     [11] |",
-        sc.text()));
-    EXPECT_TRUE(e2e::has_lines(
-        p + "| max. x (bottom)        [22] min. x (bottom)         [23] |\n" + p +
-            "| major ticks x (bottom) [24] minor ticks x (bottom)  [25] |\n" + p +
-            "|                                                          |\n" + p +
-            "|                   reset options  [99]                    |\n" + p +
-            "|----------------------------------------------------------|\n" + p +
-            "|           [s]ave   <[c]ontinue>  [n]o more plots         |\n" + p +
-            "|__________________________________________________________|\n\n" + kPrompt,
-        sc.text()));
-  }
+    mvk::plt3(c, pl, s.plt3(), more);
+  });
+  EXPECT_TRUE(e2e::has_lines(
+      "\n\n" + p + "|******************** plot options menu *******************|\n" + p +
+          "| replot                 [0]  minor ticks y (top)     [11] |",
+      plt3_menu));
+  EXPECT_TRUE(e2e::has_lines(
+      p + "| max. x (bottom)        [22] min. x (bottom)         [23] |\n" + p +
+          "| major ticks x (bottom) [24] minor ticks x (bottom)  [25] |\n" + p +
+          "|                                                          |\n" + p +
+          "|                   reset options  [99]                    |\n" + p +
+          "|----------------------------------------------------------|\n" + p +
+          "|           [s]ave   <[c]ontinue>  [n]o more plots         |\n" + p +
+          "|__________________________________________________________|\n\n" + kPrompt,
+      plt3_menu));
 }
 
 TEST(PlotMenu, LeavingAnswersReturnAfterOneDrawingAndOneMenu) {
