@@ -137,7 +137,7 @@ void sfspltstyle(Console& con, PlotStyle& st) {
       con.blank();
       con.blank();
       con.stay(kPad13 + "select new background color [0/1/2] : ");
-      int bg = 0;
+      int bg = -1;  // a "/" or a null item answers nothing: no change
       read_free(con, bg);
       if (bg == 0) {
         st.bgflag = 1;

@@ -152,6 +152,21 @@ TEST(PlotMenu, ResetRestoresStyleAndRecomputesLimitsAndTicks) {
   EXPECT_EQ(st.nysub, 4);
 }
 
+TEST(PlotMenu, OutOfRangeStyleValuesStillDrawAndSave) {
+  // The editor compares no answer with its range: colours, styles, widths and background
+  // values outside them reach PLplot, which must neither fail nor end the program.
+  e2e::TempDir dir;
+  const std::string file = (dir / "odd.ps").string();
+  Samples s;
+  mvk::Plotter pl = null_plotter();
+  ScriptedConsole sc("4\n99\n5\n-3\n6\n0\n7\n-5\n1\n2\n300\n-4\n20\n9\n100000\n0\ns\n" +
+                     file + "\n1\n0\n0\nc\n");
+  mvk::plot1(sc.con, pl, s.plot1());
+  EXPECT_EQ(pl.dev.pages, 4);
+  EXPECT_EQ(read_all(file).rfind("%!PS-Adobe", 0), 0u);
+  EXPECT_EQ(pl.plot1.bgflag, 1);
+}
+
 TEST(PlotMenu, UnknownOptionsAreReported) {
   for (const std::string opt : {"-1", "98", "22", "26", "-"}) {
     SCOPED_TRACE("option " + opt);

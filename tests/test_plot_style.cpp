@@ -27,6 +27,7 @@ TEST(Sfspltstyle, EveryOptionChangesItsField) {
       {1, "2\n10\n20\n30\n",
        [](const PlotStyle& s) { return s.bgflag == 0 && s.bgred == 10 && s.bggreen == 20 && s.bgblue == 30; }},
       {1, "5\n", [](const PlotStyle& s) { return s.bgflag == 7 && s.bgred == 1; }},  // nothing changes
+      {1, "/\n", [](const PlotStyle& s) { return s.bgflag == 7 && s.bgred == 1; }},
       {2, "7\n", [](const PlotStyle& s) { return s.framecolour == 7; }},
       {3, "8\n", [](const PlotStyle& s) { return s.textcolour == 8; }},
       {4, "  \n", [](const PlotStyle& s) { return s.colours[0] == 0; }},   // empty field reads 0
