@@ -77,7 +77,7 @@ struct Samples {
   // plt4, plt5: history of 3 fits over 40 ages
   std::vector<REAL> hist;
   // plt6: 20 frequencies, two spectra
-  mvk::Matrix<REAL> spec{20, 3, 0.0f};
+  mvk::Matrix<REAL> power{20, 3, 0.0f};
   // scatplt: 2 series of 10 points
   mvk::Matrix<REAL> sx{10, 2, 0.0f}, sy{10, 2, 0.0f};
   std::vector<REAL> slope = {1.0f, 0.5f}, icpt = {0.1f, 0.2f};
@@ -113,9 +113,9 @@ struct Samples {
         for (int age = 1; age <= 40; ++age)
           hist.push_back(c == 1 ? raw[age - 1] * (1.0f + 0.05f * k) : fit[age - 1]);
     for (int r = 1; r <= 20; ++r) {
-      spec(r, 1) = 0.025f * r;
-      spec(r, 2) = 1.0f / r;
-      spec(r, 3) = 0.5f / r;
+      power(r, 1) = 0.025f * r;
+      power(r, 2) = 1.0f / r;
+      power(r, 3) = 0.5f / r;
     }
     for (int g = 1; g <= 2; ++g)
       for (int i = 1; i <= 10; ++i) {
@@ -143,7 +143,7 @@ struct Samples {
             &ids, "Tree and regional curve", pith.data(), 0};
   }
   mvk::RcHistoryData history() const { return {hist.data(), 40, 35, 3, 0, mvk::kEmpty}; }
-  mvk::Plt6Data plt6() const { return {mvk::view(spec), 3, 20, "Standard", "Signal-free"}; }
+  mvk::Plt6Data plt6() const { return {mvk::view(power), 3, 20, "Standard", "Signal-free"}; }
   mvk::ScatterData scatter() const {
     return {mvk::view(sx), mvk::view(sy), slope.data(), icpt.data(), npts.data(), 2, 0.9f, 0.5f, 1.2f};
   }

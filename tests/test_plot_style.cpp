@@ -247,8 +247,8 @@ TEST(PlotLimits, Plt6UsesLogPowerAndKeepsTypedTicks) {
 
   // A power of 0 has no logarithm: it stays out of the limits and the lines.
   Samples z;
-  z.spec(5, 2) = 0.0f;
-  z.spec(6, 3) = -1.0f;
+  z.power(5, 2) = 0.0f;
+  z.power(6, 3) = -1.0f;
   mvk::Plotter p2 = limits_after([&](mvk::Console& c, mvk::Plotter& p) { mvk::plt6(c, p, z.plt6()); });
   EXPECT_TRUE(std::isfinite(p2.plt6.ymin));
   EXPECT_NEAR(p2.plt6.ymin, std::log10(0.5 / 20.0), 2e-5);
