@@ -1,0 +1,259 @@
+#include "plottemplate.hpp"
+
+#include <dlfcn.h>
+#include <plplot.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "fmtio.hpp"
+
+namespace mvk {
+
+namespace {
+
+// A connection to the X display, or null when none opens. libX11 is loaded at run time,
+// so the program does not depend on it where PLplot has no X driver. A display that is
+// resetting refuses connections for a moment, so the connection is tried for up to a second.
+std::shared_ptr<void> open_x_display() {
+  const char* disp = std::getenv("DISPLAY");
+  if (disp == nullptr || *disp == '\0') return nullptr;
+  void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return nullptr;
+  using OpenFn = void* (*)(const char*);
+  using CloseFn = int (*)(void*);
+  auto open_display = reinterpret_cast<OpenFn>(dlsym(lib, "XOpenDisplay"));
+  auto close_display = reinterpret_cast<CloseFn>(dlsym(lib, "XCloseDisplay"));
+  if (open_display != nullptr && close_display != nullptr) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (void* d = open_display(nullptr)) {
+        return std::shared_ptr<void>(d, [lib, close_display](void* p) {
+          close_display(p);
+          dlclose(lib);
+        });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  dlclose(lib);
+  return nullptr;
+}
+
+// A plot file name PLplot would not take as a plain file name.
+std::string file_for_plplot(const std::string& name) {
+  return name == "-" ? "./-" : name;  // "-" alone would mean standard output
+}
+
+bool can_write(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "a");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+void drawing(PlotDevice& dev, const PlotRoutine& r, const PlotTarget& target) {
+  begin_drawing(dev, r.st, target, r.nx, r.ny);
+  r.draw();
+  plend();
+}
+
+void show_menu(Console& con, const std::vector<std::string>& lines) {
+  con.blank();
+  con.blank();
+  for (const std::string& l : lines) con.put(kPad15 + l);
+  con.blank();
+  con.stay(kPad15 + " enter option number > ");
+}
+
+void save(Console& con, PlotDevice& dev, const PlotRoutine& r) {
+  con.blank();
+  con.put(kPad15 + "NOTE: The image file you are about to create is PostScript. ");
+  con.put(kPad15 + "To make this readily apparent to your OS we recommend adding");
+  con.put(kPad15 + "the extension .ps to the file name.");
+  std::string pltfile(70, ' ');
+  con.stay(kPad15 + "Enter plot file name > ");
+  std::string line;
+  bool ok = con.get_line(line);
+  if (ok) {
+    pltfile = fmt::A(line, 70);
+    lalign(pltfile);
+    pltfile = fmt::rtrim(pltfile);
+    // A blank name or a file that cannot be written is refused here, before PLplot would
+    // ask for another name itself and end the program.
+    ok = !pltfile.empty() && can_write(file_for_plplot(pltfile));
+  }
+  if (!ok) {
+    con.blank();
+    con.put(kPad15 + "Error reading plot file name");
+    con.put(kPad15 + "Try again and do not forget to append");
+    con.put(kPad15 + "the extension .ps");
+    return;
+  }
+  drawing(dev, r, PlotTarget{file_for_plplot(pltfile)});
+}
+
+constexpr const char* kMenu[17] = {
+    "|************* plot options menu **************|",
+    "| replot             [0]  minor ticks y   [11] |",
+    "| background color   [1]  major ticks z    [-] |",
+    "| frame color        [-]  minor ticks z    [-] |",
+    "| text color         [-]  max. x          [14] |",
+    "| line color         [4]  min. x          [15] |",
+    "| curve color        [5]  max. y          [16] |",
+    "| line style         [-]  min. y          [17] |",
+    "| curve width        [-]  max. z           [-] |",
+    "| major ticks x      [8]  min. z           [-] |",
+    "| minor ticks x      [9]  symbol type      [-] |",
+    "| major ticks y     [10]  symbol color     [-] |",
+    "|                                              |",
+    "|              reset options  [99]             |",
+    "|----------------------------------------------|",
+    "|    [s]ave   <[c]ontinue>  [n]o more plots    |",
+    "|______________________________________________|",
+};
+
+}  // namespace
+
+bool plplot_has_device(std::string_view name) {
+  constexpr int kMax = 128;
+  const char* menus[kMax];
+  const char* names[kMax];
+  const char** pm = menus;
+  const char** pn = names;
+  int n = kMax;
+  plgDevs(&pm, &pn, &n);
+  for (int i = 0; i < n; ++i)
+    if (name == pn[i]) return true;
+  return false;
+}
+
+PlotDevice PlotDevice::detect() {
+  PlotDevice d;
+  d.pause = isatty(STDIN_FILENO) != 0;
+  if (auto display = open_x_display()) {
+    if (plplot_has_device("xwin")) d.screen = "xwin";
+    else if (plplot_has_device("xcairo")) d.screen = "xcairo";
+    if (d.screen != "null") d.display = std::move(display);
+  }
+  return d;
+}
+
+std::string PlotDevice::resolve(std::string_view name) const {
+  if (name == kScreenDevice) return screen;
+  return std::string(name);
+}
+
+void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& target, int nx,
+                   int ny) {
+  std::string device;
+  if (target.file.empty()) {
+    device = dev.resolve(st.device);
+    plsetopt("geometry", "1000x850");
+    plsdev(device.c_str());
+    if (!dev.pause) plspause(0);
+  } else {
+    device = "psc";
+    plsetopt("geometry", "550x800");
+    plsdev(device.c_str());
+    plsfnam(target.file.c_str());
+  }
+  if (st.bgflag == 0) {
+    plscol0(0, 255, 255, 255);
+    plscol0(15, 0, 0, 0);
+  } else {
+    plscol0(15, 255, 255, 255);
+    plscol0(0, 0, 0, 0);
+  }
+  plscolbg(st.bgred, st.bggreen, st.bgblue);
+  plinit();
+  plssub(nx, ny);
+  ++dev.pages;
+  dev.last_device = device;
+}
+
+void standard_axes(const PlotStyle& st) {
+  plaxes(st.xmin, st.ymin, "abitsnr", st.xtick, st.nxsub, "abinstv", st.ytick, st.nysub);
+}
+
+void standard_panel(const PlotStyle& st, REAL extra_right) {
+  plcol0(15);
+  pladv(0);
+  plwidth(1);
+  plvpor(0.125, 0.92, 0.15, 0.85);
+  plwind(st.xmin, st.xmax + extra_right, st.ymin, st.ymax);
+  standard_axes(st);
+}
+
+std::string plot_text(std::string_view s, int len) { return fmt::rtrim(fmt::A(s, len)); }
+
+std::vector<std::string> menu_lines(
+    std::initializer_list<std::pair<int, std::string_view>> swaps) {
+  std::vector<std::string> lines(std::begin(kMenu), std::end(kMenu));
+  for (const auto& [line, text] : swaps) lines[static_cast<std::size_t>(line - 1)] = text;
+  return lines;
+}
+
+void extra_prompt(Console& con, std::string_view text, const std::string& value) {
+  con.blank();
+  con.put(kPad15 + std::string(text) + value);
+  con.stay(kPad13 + "to > ");
+}
+
+bool z2_option(Console& con, int option, REAL& z2max, REAL& z2min) {
+  if (option == 22) {
+    extra_prompt(con, "change z2 axis max value from: ", fmt::F(z2max, 8, 3));
+    read_free(con, z2max);
+    return true;
+  }
+  if (option == 23) {
+    extra_prompt(con, "change z2 axis min. value from: ", fmt::F(z2min, 8, 3));
+    read_free(con, z2min);
+    return true;
+  }
+  return false;
+}
+
+MenuExit plot_template(Console& con, PlotDevice& dev, const PlotRoutine& r) {
+  for (;;) {
+    r.prepare();
+    drawing(dev, r, PlotTarget{});
+    for (;;) {
+      show_menu(con, r.menu);
+      const std::string ans = fmt::A(con.answer(), 2);
+      if (ans == "S " || ans == "s ") {
+        save(con, dev, r);
+        continue;
+      }
+      if (ans == "C " || ans == "c " || ans == "  " || ans == "Y " || ans == "y ")
+        return MenuExit::Continue;
+      if (ans == "N " || ans == "n ") return MenuExit::NoMore;
+      int opt = 0;
+      if (!fmt::read_int(ans, opt)) continue;  // not a number: the menu again
+      if (opt >= 1 && opt <= 21) {
+        r.st.option = opt;
+        sfspltstyle(con, r.st);
+        continue;
+      }
+      if (opt == 0) {
+        r.st.device = kScreenDevice;
+        drawing(dev, r, PlotTarget{});
+        continue;
+      }
+      if (r.extra && r.extra(con, opt)) continue;
+      if (opt == kResetOption) break;  // start the call over
+      con.blank();
+      con.put(kPad13 + "unknown option re-enter a valid request");
+    }
+  }
+}
+
+}  // namespace mvk
+
+#if defined(__SANITIZE_ADDRESS__)
+// PLplot loads its device drivers through libltdl, which keeps the module records for the
+// life of the process; the leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libltdl.so\n"; }
+#endif
