@@ -1,0 +1,68 @@
+#pragma once
+// Cubic smoothing splines with the stiffness given as a period in years: the spline passes
+// half the amplitude of a sine wave of that period (50% frequency-response cutoff).
+//
+// The fit solves a symmetric positive definite band system of order n - 2 (half-bandwidth 2)
+// by a banded Cholesky decomposition, in double precision, in time and storage linear in n.
+// Work storage belongs to the caller (`SplineWork`), sized once for the capacity `mxy`.
+//
+// Vectors are 0-based pointers: y[0..n-1] holds y(1..n). y and yhat may be the same array.
+//
+// Stiffness codes (shared with the curve-fit and regional-curve menus):
+//   >= 10  a spline of that many years;
+//   <= -10 |code| percent of the series length, converted into years by the caller
+//          (see `pctstiff`);
+//   8, 9   reserved inside `spline1` only: 8 = 20 years; 9 = S(i) = min(i + 8, n) for row i;
+//   -66    the engine's fallback for an unstable series: as a code <= -10, a 66% spline.
+//
+// Failure marks in yhat[0]: kFailFewValues (-9998, n < 4, nothing else written) and
+// kFailNotPosDef (-9999, band matrix not positive definite, message on the screen). Every
+// entry point also returns true when a curve was fitted, false when it left a mark.
+// A stiffness of 0 years has no smoothing parameter (2 pi / 0 is infinite); a row with it
+// is refused like a matrix that is not positive definite, instead of giving a curve of
+// not-a-number values.
+// A series longer than mxy prints the two-line message and ends the program (status 0).
+#include <vector>
+
+#include "console.hpp"
+#include "real.hpp"
+
+namespace mvk {
+
+struct SplineWork {
+  // mxy: capacity (maxyrs: 9000 interactive, 6000 batch); batch selects the batch wording of
+  // the messages; con receives the messages.
+  SplineWork(int mxy, Console& con, bool batch = false);
+
+  int mxy;
+  bool batch;
+  Console* con;
+  std::vector<double> band;  // 3 * mxy: for row i, L(i,i-2), L(i,i-1), 1/L(i,i)
+  std::vector<double> rhs;   // mxy: right-hand side, then the solution
+  std::vector<double> par;   // mxy: smoothing parameter of each row
+};
+
+// Smoothing parameter of a spline of S years: p = 6 (c - 1)^2 / (c + 2), c = cos(2 pi / S).
+// S = 0 gives not-a-number (an undefined stiffness).
+double spline_param(int S);
+
+// One stiffness of S years for every row; p receives the smoothing parameter (not written
+// when n < 4).
+bool spline(SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S);
+// One stiffness code for every row (8 and 9 reserved, any other value a number of years).
+bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code);
+// A stiffness in years per row: s[i-1] for row i = 1..n-2 (later entries are not read).
+bool spline2(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s);
+
+// The message of a series longer than the work storage, then the end of the program.
+[[noreturn]] void spline_length_stop(SplineWork& w);
+
+// v(i) = start + i - 1, i = 1..n: the rising stiffness of the age-dependent spline.
+// v[0] is written even when n < 1, so v must hold at least one value.
+void lsmake(int n, int start, int* v);
+
+// A percent-of-length stiffness code (<= -10) turned into years for a series of n values:
+// S = trunc(|code| / 100 * n) in single precision (values beyond the int range are capped).
+int pctstiff(int code, int n);
+
+}  // namespace mvk
