@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "comint.hpp"
+#include "console_capture.hpp"
 
 namespace {
 
-struct Con {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using Con = CapturedConsole;
 
 std::string report(int smin, int smax, int ns, int a, int b, int years, int count, long rings, int longest,
                    int shortest) {

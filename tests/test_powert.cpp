@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "powert.hpp"
+#include "console_capture.hpp"
 #include "refdata.hpp"
 
 using mvk::REAL;
 
 namespace {
 
-struct Con {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using Con = CapturedConsole;
 
 // Series left-justified in their columns, first year 1 for all.
 struct Set {

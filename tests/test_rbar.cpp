@@ -12,17 +12,14 @@
 
 #include "fmtio.hpp"
 #include "rbar.hpp"
+#include "console_capture.hpp"
 #include "refdata.hpp"
 
 using mvk::REAL;
 
 namespace {
 
-struct Con {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using Con = CapturedConsole;
 
 // A data set in calendar rows with the engine's RBAR matrices.
 struct DataSet {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "orderstats.hpp"
 #include "spline.hpp"
 #include "stabilise.hpp"
@@ -15,11 +16,7 @@ using mvk::REAL;
 
 namespace {
 
-struct Con {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using Con = CapturedConsole;
 
 // A chronology about 1 whose spread falls from 0.4 to 0.1 across its length.
 std::vector<REAL> fanning(int n, unsigned seed) {
@@ -34,6 +31,14 @@ REAL sd_of(const std::vector<REAL>& v, int from, int to) {
   REAL m, s;
   mvk::mnsd(v.data() + from, to - from, m, s);
   return s;
+}
+
+// Spread of the chronology's first part over that of its second part, before and after
+// stabilisation: before about 2 (the spread falls from 0.4 to 0.1), after close to 1.
+void expect_evened(const std::vector<REAL>& before, const std::vector<REAL>& after, int from, int mid,
+                   REAL tol) {
+  EXPECT_GT(sd_of(before, from, mid) / sd_of(before, mid, static_cast<int>(before.size())), 1.5f);
+  EXPECT_LT(std::fabs(sd_of(after, from, mid) / sd_of(after, mid, static_cast<int>(after.size())) - 1.0f), tol);
 }
 
 void mean_sd(const std::vector<REAL>& v, const std::vector<int>& depth, int mindepth, REAL& m, REAL& s) {
@@ -87,11 +92,7 @@ TEST(Stabit1, RestoresMeanAndDeviationAndEvensTheVariance) {
   mean_sd(stab, depth, 1, m1, s1);
   EXPECT_NEAR(m1, m0, 1e-5);
   EXPECT_NEAR(s1, s0, 1e-5);
-  // Before: the first half spreads almost twice as much as the second.
-  const REAL before = sd_of(chron, 5, 150) / sd_of(chron, 150, 300);
-  const REAL after = sd_of(stab, 5, 150) / sd_of(stab, 150, 300);
-  EXPECT_GT(before, 1.5f);
-  EXPECT_LT(std::fabs(after - 1.0f), 0.25f);
+  expect_evened(chron, stab, 5, 150, 0.25f);
 }
 
 TEST(Stabit1, PercentStiffnessBecomesYears) {
