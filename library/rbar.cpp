@@ -90,26 +90,23 @@ constexpr int kLanes = 8;
 constexpr int kBlock = 4;            // series whose cross products are formed together
 constexpr int kSpan = 2 * kLanes;    // later series formed together
 
-// Only ever inlined within this file, so the vector's calling convention never matters.
-#pragma GCC diagnostic ignored "-Wpsabi"
-inline Lanes splat(REAL v) { return Lanes{v, v, v, v, v, v, v, v}; }
-
 // Correlations of series s0 .. s0+3 with every later series t: cross products summed year
 // by year into r[b * mp + t], then divided by sqrt(sxx * syy) as pearsn does. dev holds
 // win rows of mp deviations (padding 0), ss the sums of squares (padding 1). The eight
-// accumulators are named so that they stay in registers.
+// accumulators are named so that they stay in registers; a scalar operand is taken for
+// every lane. No vector crosses a function boundary here: the clones for different
+// instruction sets pass vectors differently.
 __attribute__((target_clones("avx2", "default")))
 void block_correlations(const REAL* dev, const REAL* ss, int mp, int win, int s0, REAL* r) {
   const int t0 = (s0 + 1) / kSpan * kSpan;
   for (int t = t0; t < mp; t += kSpan) {
-    Lanes a00 = splat(0.0f), a01 = a00, a10 = a00, a11 = a00, a20 = a00, a21 = a00, a30 = a00, a31 = a00;
+    Lanes a00 = {}, a01 = {}, a10 = {}, a11 = {}, a20 = {}, a21 = {}, a30 = {}, a31 = {};
     const REAL* row = dev;
     for (int k = 0; k < win; ++k, row += mp) {
       Lanes y0, y1;
       std::memcpy(&y0, row + t, sizeof y0);
       std::memcpy(&y1, row + t + kLanes, sizeof y1);
-      const Lanes x0 = splat(row[s0]), x1 = splat(row[s0 + 1]);
-      const Lanes x2 = splat(row[s0 + 2]), x3 = splat(row[s0 + 3]);
+      const REAL x0 = row[s0], x1 = row[s0 + 1], x2 = row[s0 + 2], x3 = row[s0 + 3];
       a00 += x0 * y0;
       a01 += x0 * y1;
       a10 += x1 * y0;
@@ -124,7 +121,7 @@ void block_correlations(const REAL* dev, const REAL* ss, int mp, int win, int s0
       Lanes syy;
       std::memcpy(&syy, ss + t + c * kLanes, sizeof syy);
       for (int b = 0; b < kBlock; ++b) {
-        const Lanes q = splat(ss[s0 + b]) * syy;
+        const Lanes q = ss[s0 + b] * syy;
         Lanes root;
         for (int l = 0; l < kLanes; ++l) root[l] = std::sqrt(q[l]);
         const Lanes cr = acc[b][c] / root;
