@@ -36,11 +36,11 @@ inline REAL neff_of(REAL n, REAL r) { return n / ((n - 1.0f) * r + 1.0f); }
 
 // Work storage of runbar, owned by the caller and reused from call to call.
 struct RunbarWork {
-  std::vector<REAL> r;      // correlations of one window (row-scan form only)
+  std::vector<REAL> r;      // correlations of one window (every-pair form only)
   std::vector<int> cover;   // series covering the current window, in column order
   std::vector<REAL> dev;    // their deviations from their window means, year by series
   std::vector<REAL> ss;     // their sums of squared deviations
-  std::vector<REAL> acc;    // cross products of one series with the later ones
+  std::vector<REAL> acc;    // correlations of a block of series with the later ones
   std::vector<int> rowcnt;  // number of values in each row
 };
 

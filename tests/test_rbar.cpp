@@ -8,21 +8,19 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fmtio.hpp"
 #include "rbar.hpp"
+#include "console_capture.hpp"
 #include "refdata.hpp"
 
 using mvk::REAL;
 
 namespace {
 
-struct Con {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using Con = CapturedConsole;
 
 // A data set in calendar rows with the engine's RBAR matrices.
 struct DataSet {
@@ -230,13 +228,14 @@ TEST(Runbar, FastLoopEqualsEveryPairLoop) {
       d.x(y - ify + 1, j) = 1.0f + sign * 0.2f * sig[y - ify] + 0.3f * g(rng);
   }
   d.depth_and_mean();
-  for (int win : {21, 31}) {
-    SCOPED_TRACE(win);
+  // Steps of one year, and a step of six years (a caller's overlap of 15).
+  for (auto [win, ovl] : {std::pair{21, 20}, std::pair{31, 30}, std::pair{21, 15}}) {
+    SCOPED_TRACE(testing::Message() << "window " << win << " overlap " << ovl);
     DataSet a = d, b = d;
     Con c;
     std::ostringstream ta, tb;
     mvk::RunbarWork wa, wb;
-    auto aa = a.args(win, win - 1), ab = b.args(win, win - 1);
+    auto aa = a.args(win, ovl), ab = b.args(win, ovl);
     mvk::runbar(c.con, aa, ta, wa);
     mvk::runbar_allpairs(c.con, ab, tb, wb);
     ASSERT_EQ(aa.nseg, ab.nseg);
@@ -245,7 +244,7 @@ TEST(Runbar, FastLoopEqualsEveryPairLoop) {
     for (int k = 1; k <= 7; ++k) EXPECT_EQ(column(a.seg, k, aa.nseg), column(b.seg, k, ab.nseg));
     for (int k = 2; k <= 5; ++k) EXPECT_EQ(column(a.yrs, k, d.nyrs), column(b.yrs, k, d.nyrs));
     for (int k = 2; k <= 3; ++k) EXPECT_EQ(column(a.chron, k, d.nyrs), column(b.chron, k, d.nyrs));
-    const int possible = d.nyrs - win + 1;
+    const int possible = (d.nyrs - win) / (win - ovl) + 1;
     EXPECT_LT(aa.nseg, possible) << "the data set should have windows without an RBAR";
     for (int k = 1; k <= aa.nseg; ++k) {
       const int row = static_cast<int>(a.seg(k, 1)) - ify + 1;

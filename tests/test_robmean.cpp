@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "refdata.hpp"
 #include "robmean.hpp"
 
@@ -13,11 +14,7 @@ using mvk::REAL;
 
 namespace {
 
-struct Con {
-  std::istringstream in{"\n"};
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
+using Con = CapturedConsole;
 
 mvk::BiwgtResult biweight_of(std::vector<REAL> x, int mode, std::vector<REAL>* weights = nullptr) {
   Con c;

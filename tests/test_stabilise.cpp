@@ -1,0 +1,167 @@
+// Variance stabilisation: the targets restored, the variance evened out, the percent
+// stiffness, the end flattening, and a chronology too short for the spline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "console_capture.hpp"
+#include "orderstats.hpp"
+#include "spline.hpp"
+#include "stabilise.hpp"
+
+using mvk::REAL;
+
+namespace {
+
+using Con = CapturedConsole;
+
+// A chronology about 1 whose spread falls from 0.4 to 0.1 across its length.
+std::vector<REAL> fanning(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<float> g(0.0f, 1.0f);
+  std::vector<REAL> c(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) c[i] = 1.0f + (0.4f - 0.3f * i / (n - 1)) * g(rng);
+  return c;
+}
+
+REAL sd_of(const std::vector<REAL>& v, int from, int to) {
+  REAL m, s;
+  mvk::mnsd(v.data() + from, to - from, m, s);
+  return s;
+}
+
+// Spread of the chronology's first part over that of its second part, before and after
+// stabilisation: before about 2 (the spread falls from 0.4 to 0.1), after close to 1.
+void expect_evened(const std::vector<REAL>& before, const std::vector<REAL>& after, int from, int mid,
+                   REAL tol) {
+  EXPECT_GT(sd_of(before, from, mid) / sd_of(before, mid, static_cast<int>(before.size())), 1.5f);
+  EXPECT_LT(std::fabs(sd_of(after, from, mid) / sd_of(after, mid, static_cast<int>(after.size())) - 1.0f), tol);
+}
+
+void mean_sd(const std::vector<REAL>& v, const std::vector<int>& depth, int mindepth, REAL& m, REAL& s) {
+  std::vector<REAL> sel;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (depth[i] >= mindepth) sel.push_back(v[i]);
+  mvk::mnsd(sel.data(), static_cast<int>(sel.size()), m, s);
+}
+
+TEST(FlattenRisingEnd, HoldsTheRiseAtItsStart) {
+  struct Case {
+    const char* what;
+    std::vector<REAL> in, out;
+  };
+  const std::vector<Case> cases = {
+      {"falling end untouched", {3, 4, 5, 4, 3}, {3, 4, 5, 4, 3}},
+      {"level end untouched", {3, 2, 2}, {3, 2, 2}},
+      {"rise over the last three", {5, 4, 2, 3, 4, 6}, {5, 4, 2, 2, 2, 2}},
+      {"rise over the whole length", {1, 2, 3, 4}, {1, 1, 1, 1}},
+      {"one value", {7}, {7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto v = c.in;
+    mvk::flatten_rising_end(v.data(), static_cast<int>(v.size()));
+    EXPECT_EQ(v, c.out);
+  }
+  // A smooth rising over its last 10 years: those 10 values take the value where it starts.
+  std::vector<REAL> s(60);
+  for (int i = 0; i < 60; ++i) s[i] = i < 50 ? 2.0f - 0.01f * i : 1.51f + 0.02f * (i - 49);
+  mvk::flatten_rising_end(s.data(), 60);
+  for (int i = 50; i < 60; ++i) EXPECT_EQ(s[i], s[49]);
+  EXPECT_FLOAT_EQ(s[49], 1.51f);
+}
+
+TEST(Stabit1, RestoresMeanAndDeviationAndEvensTheVariance) {
+  const int n = 300;
+  auto chron = fanning(n, 4);
+  std::vector<int> depth(n, 8);
+  for (int i = 0; i < 5; ++i) depth[i] = 0;  // years without series are left out
+  Con c;
+  mvk::StabWork w(9000, c.con);
+  auto work = chron;
+  std::vector<REAL> curve(n), stab(n, -7.0f);
+  int nspl = 30;
+  ASSERT_TRUE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+  EXPECT_EQ(nspl, 30);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(stab[i], -7.0f);
+  REAL m0, s0, m1, s1;
+  mean_sd(chron, depth, 1, m0, s0);
+  mean_sd(stab, depth, 1, m1, s1);
+  EXPECT_NEAR(m1, m0, 1e-5);
+  EXPECT_NEAR(s1, s0, 1e-5);
+  expect_evened(chron, stab, 5, 150, 0.25f);
+}
+
+TEST(Stabit1, PercentStiffnessBecomesYears) {
+  const int n = 300;
+  auto chron = fanning(n, 9);
+  std::vector<int> depth(n, 3);
+  Con c;
+  mvk::StabWork w(9000, c.con);
+  auto work = chron;
+  std::vector<REAL> curve(n), stab(n);
+  int nspl = -67;
+  ASSERT_TRUE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+  EXPECT_EQ(nspl, 201);
+  // The curve is the 201-year spline of the absolute deviations from the mean.
+  REAL m, s;
+  mvk::mnsd(chron.data(), n, m, s);
+  std::vector<REAL> dev(n), want(n);
+  for (int i = 0; i < n; ++i) dev[i] = std::fabs(chron[i] - m);
+  mvk::SplineWork sw(9000, c.con);
+  REAL p;
+  mvk::spline(sw, n, dev.data(), want.data(), p, 201);
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(curve[i], want[i], 1e-5) << i;
+}
+
+TEST(Stabit1, TooShortForTheSplineLeavesTheChronology) {
+  std::vector<REAL> chron = {0.9f, 1.2f, 1.0f};
+  std::vector<int> depth = {3, 3, 3};
+  Con c;
+  mvk::StabWork w(9000, c.con);
+  auto work = chron;
+  std::vector<REAL> curve(3), stab(3);
+  int nspl = 20;
+  EXPECT_FALSE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), 3, nspl));
+  EXPECT_EQ(curve[0], mvk::kFailFewValues);
+  EXPECT_EQ(stab, chron);
+}
+
+// The targets: the well-replicated years (depth >= 5) when they are more than a third of
+// the chronology, otherwise the whole chronology.
+TEST(Stabit, TargetsAndEvenedVariance) {
+  const int n = 240;
+  const auto chron = fanning(n, 12);
+  struct Case {
+    const char* what;
+    int replicated;  // years with depth >= 5, from the end
+  };
+  for (const Case& cs : {Case{"most years replicated", 200}, Case{"few years replicated", 70}}) {
+    SCOPED_TRACE(cs.what);
+    std::vector<int> depth(n, 2);
+    for (int i = n - cs.replicated; i < n; ++i) depth[i] = 9;
+    Con c;
+    mvk::StabWork w(9000, c.con);
+    auto work = chron;
+    std::vector<REAL> curve(n), stab(n);
+    ASSERT_TRUE(mvk::stabit(w, work.data(), curve.data(), stab.data(), depth.data(), n));
+    for (REAL v : stab) EXPECT_GE(v, 0.0f);
+    REAL mw, sw, ms, ss;
+    const int mind = cs.replicated > n / 3 ? 5 : 0;
+    mean_sd(chron, depth, mind, mw, sw);
+    mean_sd(stab, depth, mind, ms, ss);
+    EXPECT_NEAR(ms, mw, 1e-5);
+    EXPECT_NEAR(ss, sw, 1e-5);
+    const REAL before = sd_of(chron, 0, 120) / sd_of(chron, 120, 240);
+    const REAL after = sd_of(stab, 0, 120) / sd_of(stab, 120, 240);
+    EXPECT_GT(before, 1.5f);
+    EXPECT_LT(std::fabs(after - 1.0f), 0.3f);
+    // The curve is the smooth of the absolute deviations: positive, and its end not rising.
+    for (REAL v : curve) EXPECT_GT(v, 0.0f);
+  }
+}
+
+}  // namespace
