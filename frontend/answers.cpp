@@ -7,10 +7,19 @@ namespace mvk {
 
 char first_char(const std::string& line) { return line.empty() ? ' ' : line[0]; }
 
+char ask_char_default(Console& con, char dflt) {
+  const std::string line = con.answer();
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return dflt;
+  if (line[first] == '/') Console::stop(0);
+  return line[first];
+}
+
 bool ask_int_default(Console& con, const std::string& dflt, int& v) {
   std::string ans = fmt::A(con.answer(), 10);
   if (ans[0] == '/') Console::stop(0);
-  if (ans[0] == ' ') ans.replace(0, dflt.size(), dflt);
+  // Only a wholly blank answer takes the default; " 5" is read as 5.
+  if (ans.find_first_not_of(' ') == std::string::npos) ans = fmt::A(dflt, 10);
   std::string ansfmt(20, ' ');
   intfrm(ans, ansfmt);
   return read_intfrm(ans, ansfmt, v);

@@ -11,9 +11,13 @@ namespace mvk {
 // First character of an answer line; a blank for an empty line.
 char first_char(const std::string& line);
 
+// A one-character answer with a default: a wholly blank line takes the default, otherwise
+// the first character typed (leading blanks passed over); "/" ends the program.
+char ask_char_default(Console& con, char dflt);
+
 // One line read into the 10-character answer. A "/" as its first character ends the
-// program; a blank first character has the default's characters written over the first
-// characters of the answer; the result is read as an integer with the format intfrm builds.
+// program; a wholly blank answer takes the default (an answer with leading blanks is read as
+// typed); the result is read as an integer with the format intfrm builds.
 // False when it does not read as an integer.
 bool ask_int_default(Console& con, const std::string& dflt, int& v);
 

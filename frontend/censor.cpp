@@ -398,12 +398,8 @@ CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::str
   CensorChoice c;
   for (;;) {
     show_menu(con);
-    c.answer = first_char(con.answer());
-    if (c.answer == '/') Console::stop(0);
-    if (c.answer == ' ' || c.answer == '1') {
-      c.answer = '1';
-      break;
-    }
+    c.answer = ask_char_default(con, '1');
+    if (c.answer == '1') break;
     if (c.answer < '2' || c.answer > '7') continue;
     std::string logline;
     if (!run_option(con, d, c, logline)) continue;

@@ -7,12 +7,7 @@ namespace mvk {
 
 namespace {
 
-// First character of a one-character answer; "/" ends the program, a blank is the default.
-char ask_char(Console& con, char dflt) {
-  char c = first_char(con.answer());
-  if (c == '/') Console::stop(0);
-  return c == ' ' ? dflt : c;
-}
+char ask_char(Console& con, char dflt) { return ask_char_default(con, dflt); }
 
 void ask_mean(Console& con, OutFile& log, RunOptions& opt) {
   for (;;) {

@@ -61,7 +61,8 @@ TEST(ChronologyOptions, MeanMethodLooksAtTheFirstCharacterOnly) {
   EXPECT_EQ(r.opt.imean, 1);
   EXPECT_TRUE(
       e2e::has_lines("\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n", r.log));
-  EXPECT_EQ(options(" 1\n0\n\n\n").opt.imean, 2);  // a blank first character is the default
+  EXPECT_EQ(options(" 1\n0\n\n\n").opt.imean, 1);  // leading blanks: read as typed
+  EXPECT_EQ(options("   \n0\n\n\n").opt.imean, 2);  // a wholly blank answer is the default
 }
 
 TEST(ChronologyOptions, RbarWindow) {
@@ -74,7 +75,7 @@ TEST(ChronologyOptions, RbarWindow) {
       {"50\n", 51, kWindow + "\n Running RBAR window width increased to make it odd:    51\n"},
       {"25\n", 25, kWindow},
       {"24\n-5\n101\n", 101, kWindow + refused + kWindow + refused + kWindow},
-      {" 31\n", 511, kWindow},  // "51" written over the blank and the 3
+      {" 31\n", 31, kWindow},  // leading blank: read as typed, not "51" over it
       {"abc\n1.5\n99\n", 99, kWindow + kWindow + kWindow},
       {"0\n", 0, kWindow + "\n Running RBAR variance stabilization skipped\n"},
   };
@@ -103,7 +104,7 @@ TEST(ChronologyOptions, StabilisationCodes) {
   } cases[] = {
       {"0\n", 0, 1},
       {"1\n", 1, 1},
-      {" 5\n", 15, 1},
+      {" 15\n", 15, 1},  // leading blank: read as typed
       {"10\n", 10, 1},
       {"9\n-9\n-10\n", -10, 3},
       {"2\nx\n-1\n250\n", 250, 4},

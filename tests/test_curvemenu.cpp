@@ -70,8 +70,8 @@ TEST(GeneralMenu, EachCodeIsLoggedWithItsLine) {
     int iopt;
     const char* line;  // the run-log line after the heading, empty for none
   } cases[] = {
-      {" 5\n", 85,
-       " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   85"},  // default digit over the blank
+      {" 85\n", 85,
+       " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   85"},  // leading blank: read as typed
       {"12\n", 12, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   12"},
       {"10\n", 10, " SPLINE FILTER IN YEARS (FIXED) .GE. 10:  OPT   10"},
       {"-10\n", -10, " SPLINE PCT N FILTER (VARIABLE) .LE. -10:  OPT  -10"},
@@ -130,9 +130,9 @@ TEST(GeneralMenu, TweeterOutsideZeroToNineIsRefused) {
       r.drive.out));
   EXPECT_EQ(r.opt.alpha, 7);
   EXPECT_EQ(r.opt.ralpha, 7.0f);
-  // " 5" gets the default's 7 over its blank: 75 is out of range too.
-  EXPECT_EQ(menus("-5\n 5\n0\n").opt.alpha, 0);
-  EXPECT_NE(menus("-5\n 5\n0\n").drive.out.find("not in admissible range"), std::string::npos);
+  // " 5" is read as typed: 5, not the default's 7 written over its blank.
+  EXPECT_EQ(menus("-5\n 5\n").opt.alpha, 5);
+  EXPECT_EQ(menus("-5\n 5\n").drive.out.find("not in admissible range"), std::string::npos);
 }
 
 TEST(GeneralMenu, EndOptionOtherThanZeroOrOneAsksAgainSilently) {
@@ -183,11 +183,11 @@ TEST(RcsSubmenu, WindowsOutsideTheirRangesShowTheSubmenuAgain) {
 
 TEST(RcsSubmenu, CodesAndTheirQuestions) {
   {
-    auto r = menus("-5\n 5\n", {100}, true);  // the default "7 " covers the blank and the 5
+    auto r = menus("-5\n 5\n", {100}, true);  // leading blank: read as typed
     EXPECT_TRUE(e2e::same_lines(kSubmenu + kTweeter, r.drive.out));
-    EXPECT_EQ(r.opt.alpha, 7);
-    EXPECT_EQ(r.opt.rcwin, 7);
-    EXPECT_EQ(r.opt.ralpha, 7.0f);
+    EXPECT_EQ(r.opt.alpha, 5);
+    EXPECT_EQ(r.opt.rcwin, 5);
+    EXPECT_EQ(r.opt.ralpha, 5.0f);
   }
   {
     auto r = menus("-2\n25\n", {100}, true);  // no pith question on a redo
