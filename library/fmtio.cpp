@@ -186,7 +186,11 @@ ListLine list_items(std::string_view line) {
       while (i < n && !is_sep(line[i])) tok.push_back(line[i++]);
       std::size_t star = tok.find('*');
       long long rep = 0;
-      if (star != std::string::npos && star > 0 && parse_int(tok.substr(0, star), rep) && rep > 0) {
+      // Repeats that would take a line past a million items stay one text item, so a
+      // damaged line cannot make a list of billions of items.
+      constexpr long long kMaxItems = 1000000;
+      if (star != std::string::npos && star > 0 && parse_int(tok.substr(0, star), rep) && rep > 0 &&
+          rep <= kMaxItems - static_cast<long long>(out.items.size())) {
         std::string val = tok.substr(star + 1);
         for (long long r = 0; r < rep; ++r) out.items.push_back({val.empty(), val});
       } else {

@@ -252,6 +252,17 @@ TEST(LoadMultiColumn, AsterisksEmptyCellsAndOneColumn) {
   EXPECT_TRUE(e2e::has_lines(" Input data read successfully", r.screen));
 }
 
+TEST(LoadMultiColumn, RepeatCounts) {
+  SeriesData d(100, 10);
+  Loaded r = load(d, "Yr A B\n1900 2*1.5\n1901 3.5 4.5\n", "4\n0\n3\n*\n");
+  EXPECT_EQ(r.flag, 0);
+  EXPECT_EQ(series(d, 2), (std::vector<REAL>{1.5f, 4.5f}));
+  // A repeat count too large for any record is no repeat: the cell is text, not a number.
+  r = load(d, "Yr A B\n1900 1.0 2.0\n1901 2000000*1 2.0\n", "4\n0\n3\n*\n\n");
+  EXPECT_EQ(r.flag, 1);
+  EXPECT_TRUE(e2e::has_lines(" Error reading y values check sentinel if ******* enter *", r.screen));
+}
+
 TEST(LoadMultiColumn, BadCellsFail) {
   SeriesData d(100, 10);
   struct Case {
