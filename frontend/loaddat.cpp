@@ -74,7 +74,7 @@ void store_series(SeriesData& d, int k, const std::string& id, int iyr1, const R
 // are no answer). False when it does not read as an integer; *text receives the item.
 bool free_int_answer(Console& con, int& v, std::string* text = nullptr) {
   for (;;) {
-    const fmt::ListLine l = fmt::list_items(con.answer());
+    const fmt::ListLine l = fmt::list_items(con.answer(), 1);
     if (l.items.empty() && !l.slash) continue;
     if (l.items.empty() || l.items[0].null) return false;
     if (text) *text = l.items[0].text;
@@ -228,7 +228,7 @@ bool first_item(RecordReader& r, fmt::ListItem& item) {
   std::string line;
   for (;;) {
     if (!r.next(line)) return false;
-    const fmt::ListLine l = fmt::list_items(line);
+    const fmt::ListLine l = fmt::list_items(line, 1);
     if (l.items.empty() && !l.slash) continue;
     item = l.items.empty() ? fmt::ListItem{true, {}} : l.items[0];
     return true;
@@ -254,7 +254,7 @@ class ItemReader {
         if (!first_record && slash_) return true;
         if (!read_record(in_, line)) return false;
         first_record = false;
-        fmt::ListLine l = fmt::list_items(line);
+        fmt::ListLine l = fmt::list_items(line, static_cast<std::size_t>(n > got ? n - got : 0));
         items_ = std::move(l.items);
         slash_ = l.slash;
         pos_ = 0;

@@ -144,12 +144,12 @@ bool read_real(std::string_view f, int d, float& v) {
   return true;
 }
 
-ListLine list_items(std::string_view line) {
+ListLine list_items(std::string_view line, std::size_t max_items) {
   ListLine out;
   std::size_t i = 0, n = line.size();
   bool expect_value = true;  // a comma met while expecting a value is a null item
   auto is_sep = [](char c) { return c == ' ' || c == ',' || c == '/'; };
-  while (i < n) {
+  while (i < n && out.items.size() < max_items) {
     char c = line[i];
     if (c == ' ') {
       ++i;
@@ -192,7 +192,7 @@ ListLine list_items(std::string_view line) {
       if (star != std::string::npos && star > 0 && parse_int(tok.substr(0, star), rep) && rep > 0 &&
           rep <= kMaxItems - static_cast<long long>(out.items.size())) {
         std::string val = tok.substr(star + 1);
-        for (long long r = 0; r < rep; ++r) out.items.push_back({val.empty(), val});
+        for (long long r = 0; r < rep && out.items.size() < max_items; ++r) out.items.push_back({val.empty(), val});
       } else {
         out.items.push_back({false, tok});
       }
