@@ -177,6 +177,29 @@ TEST(TrrwRead, RingWidthUnitsFollowEachSeriesMarker) {
   EXPECT_EQ(head[0], mvk::fmt::A("SITE TITLE LINE", 100));
 }
 
+TEST(TrrwRead, TitlesEchoedToTheLog) {
+  std::istringstream cin_;
+  std::ostringstream screen, log;
+  mvk::Console con(cin_, screen);
+  const std::string hash = std::string(79 - 11, ' ') + "#";
+  std::istringstream in("FIRST TITLE\nSECOND TITLE\nA       1850   100   999\nFREEID01 xx" + hash +
+                        "\nn        1      1901  (f6.2)\n  1.50\n");
+  std::vector<REAL> x(10);
+  std::array<std::string, 3> head;
+  SeriesIO s;
+  s.x = x.data();
+  s.nmax = 10;
+  s.in = &in;
+  s.head = &head;
+  s.log = &log;
+  mvk::trrw(con, SeriesMode::mr, s);
+  mvk::trrw(con, SeriesMode::mr, s);
+  EXPECT_EQ(s.n, 1);
+  EXPECT_EQ(log.str(), "\n         title of data:\n " + mvk::fmt::A("FIRST TITLE", 100) + "\n " +
+                           mvk::fmt::A("SECOND TITLE", 100) + "\n\n         title of data:  " +
+                           mvk::fmt::A("FREEID01 xx" + hash, 100) + "\n\n");
+}
+
 TEST(TrrwRead, NegativeYearsAndIdWidths) {
   const std::string text =
       "SS004B -2649   680   630   470   620   510   320   410   200   300\n"
