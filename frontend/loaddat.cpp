@@ -1,6 +1,7 @@
 #include "loaddat.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "dathlp.hpp"
@@ -73,7 +74,7 @@ void store_series(SeriesData& d, int k, const std::string& id, int iyr1, const R
 // are no answer). False when it does not read as an integer; *text receives the item.
 bool free_int_answer(Console& con, int& v, std::string* text = nullptr) {
   for (;;) {
-    const fmt::ListLine l = fmt::list_items(con.answer());
+    const fmt::ListLine l = fmt::list_items(con.answer(), 1);
     if (l.items.empty() && !l.slash) continue;
     if (l.items.empty() || l.items[0].null) return false;
     if (text) *text = l.items[0].text;
@@ -227,7 +228,7 @@ bool first_item(RecordReader& r, fmt::ListItem& item) {
   std::string line;
   for (;;) {
     if (!r.next(line)) return false;
-    const fmt::ListLine l = fmt::list_items(line);
+    const fmt::ListLine l = fmt::list_items(line, 1);
     if (l.items.empty() && !l.slash) continue;
     item = l.items.empty() ? fmt::ListItem{true, {}} : l.items[0];
     return true;
@@ -253,7 +254,7 @@ class ItemReader {
         if (!first_record && slash_) return true;
         if (!read_record(in_, line)) return false;
         first_record = false;
-        fmt::ListLine l = fmt::list_items(line);
+        fmt::ListLine l = fmt::list_items(line, static_cast<std::size_t>(n > got ? n - got : 0));
         items_ = std::move(l.items);
         slash_ = l.slash;
         pos_ = 0;
@@ -278,7 +279,7 @@ class ItemReader {
   bool slash_ = false;
 };
 
-bool is_blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
 
@@ -364,20 +365,20 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
   if (!items.statement(ncol, cells) && ncol >= 2) return fail("Error reading the column ids");
   for (int s = 1; s < ncol; ++s) d.serid[static_cast<std::size_t>(s - 1)] = cells[static_cast<std::size_t>(s)];
 
-  // The body of the file, cell by cell, before any value is converted.
+  // The body of the file, cell by cell (8 characters each), before any value is converted.
   const std::size_t w = static_cast<std::size_t>(ncol > 0 ? ncol : 0);
-  std::vector<std::string> table;
+  std::string table;
   int rows = 0;
   while (items.statement(ncol, cells)) {
     if (ncol < 2) continue;
     if (rows >= d.maxyrs)
       return fail("ERROR: the file has more than " + std::to_string(d.maxyrs) +
                   " rows, the most years this program holds.");
-    table.insert(table.end(), cells.begin(), cells.end());
+    for (const std::string& c : cells) table += c;
     ++rows;
   }
-  auto cell = [&](int row, int c) -> const std::string& {
-    return table[static_cast<std::size_t>(row) * w + static_cast<std::size_t>(c)];
+  auto cell = [&](int row, int c) {
+    return std::string_view(table).substr((static_cast<std::size_t>(row) * w + static_cast<std::size_t>(c)) * 8, 8);
   };
 
   for (int s = 1; s < ncol; ++s) {

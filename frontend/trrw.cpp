@@ -25,28 +25,23 @@ struct DataLine {
   int depth[10] = {};
 };
 
-// A ring-width data line: the layout is fixed by the "-" of the year field.
-bool parse_rw(const std::string& line, DataLine& d) {
-  int idw = 8, ycol = 9, yw = 4;
-  if (line[7] == '-') idw = 7, ycol = 8, yw = 5;
-  else if (line[6] == '-') idw = 6, ycol = 7, yw = 6;
+// A decadal data line. The id width and the year field are fixed by where a "-" stands: the
+// 4-column year follows an id of 8 (ring widths) or 6 (indices) characters, a 5-column year
+// one character less of id, a 6-column year two less.
+bool parse_line(const std::string& line, bool ring, DataLine& d) {
+  const int id4 = ring ? 8 : 6;
+  int idw = id4, yw = 4;
+  if (line[static_cast<std::size_t>(id4 - 1)] == '-') idw = id4 - 1, yw = 5;
+  else if (line[static_cast<std::size_t>(id4 - 2)] == '-') idw = id4 - 2, yw = 6;
   d.id = fmt::A(line.substr(0, static_cast<std::size_t>(idw)), 8);
-  if (!fmt::read_int(fmt::field(line, ycol, yw), d.year)) return false;
-  for (int k = 0; k < 10; ++k)
-    if (!fmt::read_int(fmt::field(line, 13 + 6 * k, 6), d.value[k])) return false;
-  return true;
-}
-
-// An index data line: the layout is fixed by the "-" of the year field.
-bool parse_ix(const std::string& line, DataLine& d) {
-  int idw = 6, ycol = 7, yw = 4;
-  if (line[5] == '-') idw = 5, ycol = 6, yw = 5;
-  else if (line[4] == '-') idw = 4, ycol = 5, yw = 6;
-  d.id = fmt::A(line.substr(0, static_cast<std::size_t>(idw)), 8);
-  if (!fmt::read_int(fmt::field(line, ycol, yw), d.year)) return false;
+  if (!fmt::read_int(fmt::field(line, idw + 1, yw), d.year)) return false;
   for (int k = 0; k < 10; ++k) {
-    if (!fmt::read_int(fmt::field(line, 11 + 7 * k, 4), d.value[k])) return false;
-    if (!fmt::read_int(fmt::field(line, 15 + 7 * k, 3), d.depth[k])) return false;
+    if (ring) {
+      if (!fmt::read_int(fmt::field(line, 13 + 6 * k, 6), d.value[k])) return false;
+    } else if (!fmt::read_int(fmt::field(line, 11 + 7 * k, 4), d.value[k]) ||
+               !fmt::read_int(fmt::field(line, 15 + 7 * k, 3), d.depth[k])) {
+      return false;
+    }
   }
   return true;
 }
@@ -160,7 +155,7 @@ void read_series(Console& con, SeriesMode mode, SeriesIO& s) {
       return;
     }
     if (fmt::field(line, ring ? 9 : 7, 4).find_first_not_of(' ') == std::string_view::npos) continue;
-    if (!(ring ? parse_rw(line, d) : parse_ix(line, d))) {
+    if (!parse_line(line, ring, d)) {
       ++nondata;
       if (nondata > kNonDataLimit) {
         if (s.n > 0) s.no_marker = true;

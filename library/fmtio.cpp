@@ -144,12 +144,12 @@ bool read_real(std::string_view f, int d, float& v) {
   return true;
 }
 
-ListLine list_items(std::string_view line) {
+ListLine list_items(std::string_view line, std::size_t max_items) {
   ListLine out;
   std::size_t i = 0, n = line.size();
   bool expect_value = true;  // a comma met while expecting a value is a null item
   auto is_sep = [](char c) { return c == ' ' || c == ',' || c == '/'; };
-  while (i < n) {
+  while (i < n && out.items.size() < max_items) {
     char c = line[i];
     if (c == ' ') {
       ++i;
@@ -186,9 +186,13 @@ ListLine list_items(std::string_view line) {
       while (i < n && !is_sep(line[i])) tok.push_back(line[i++]);
       std::size_t star = tok.find('*');
       long long rep = 0;
-      if (star != std::string::npos && star > 0 && parse_int(tok.substr(0, star), rep) && rep > 0) {
+      // Repeats that would take a line past a million items stay one text item, so a
+      // damaged line cannot make a list of billions of items.
+      constexpr long long kMaxItems = 1000000;
+      if (star != std::string::npos && star > 0 && parse_int(tok.substr(0, star), rep) && rep > 0 &&
+          rep <= kMaxItems - static_cast<long long>(out.items.size())) {
         std::string val = tok.substr(star + 1);
-        for (long long r = 0; r < rep; ++r) out.items.push_back({val.empty(), val});
+        for (long long r = 0; r < rep && out.items.size() < max_items; ++r) out.items.push_back({val.empty(), val});
       } else {
         out.items.push_back({false, tok});
       }

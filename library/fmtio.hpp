@@ -46,7 +46,8 @@ struct ListLine {
   std::vector<ListItem> items;
   bool slash = false;  // a "/" ended the line's items
 };
-ListLine list_items(std::string_view line);
+// At most max_items items are taken (the rest of the line is not looked at).
+ListLine list_items(std::string_view line, std::size_t max_items = static_cast<std::size_t>(-1));
 // One free-form integer or real item.
 bool parse_int(std::string_view s, long long& v);
 bool parse_int(std::string_view s, int& v);

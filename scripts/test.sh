@@ -11,6 +11,13 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)
 
+# The readers under libFuzzer for a minute, built with clang in a folder of their own.
+cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMVK_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target mvk_fuzz_readers
+mkdir -p build-fuzz/corpus
+(cd build-fuzz && ./mvk_fuzz_readers -max_total_time=60 -print_final_stats=1 corpus ../tests/fuzz/seeds)
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMVK_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)

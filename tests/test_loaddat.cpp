@@ -171,12 +171,28 @@ TEST(LoadDecadal, IndexSeriesWithDepths) {
   EXPECT_EQ(d.title[0], mvk::fmt::A("TITLE LINE ONE", 100));
 }
 
-TEST(LoadDecadal, OnlyHeaderLinesIsASuccessWithNoSeries) {
-  SeriesData d(100, 10);
-  Loaded r = load(d, "HEADER ONE\nHEADER TWO\nHEADER THREE\n", "1\n");
-  EXPECT_EQ(r.flag, 0);
-  EXPECT_EQ(d.ns, 0);
-  EXPECT_TRUE(e2e::has_lines(" Input data read successfully", r.screen));
+// Files that hold no series load successfully with none (the main program then asks for
+// another file).
+TEST(LoadEmpty, NoSeriesIsASuccess) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* answers;
+  };
+  const Case cases[] = {
+      {"decadal, only header lines", "HEADER ONE\nHEADER TWO\nHEADER THREE\n", "1\n"},
+      {"decadal, empty file", "", "1\n"},
+      {"single column, empty file", "", "3\n0\n"},
+      {"multiple columns, one column", "Yr\n1900\n1901\n", "4\n0\n1\n*\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeriesData d(100, 10);
+    Loaded r = load(d, c.text, c.answers);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_EQ(d.ns, 0);
+    EXPECT_TRUE(e2e::has_lines(" Input data read successfully", r.screen));
+  }
 }
 
 TEST(LoadSingleColumn, SeriesAfterSeries) {
@@ -238,7 +254,7 @@ TEST(LoadMultiColumn, PadsFrameSeriesAndGapsKeepTheirYears) {
                              r.screen));
 }
 
-TEST(LoadMultiColumn, AsterisksEmptyCellsAndOneColumn) {
+TEST(LoadMultiColumn, AsterisksAndEmptyCells) {
   SeriesData d(100, 10);
   // "*******" reads as "*"; an empty cell between two values is a gap.
   Loaded r = load(d, "Yr S1 S2\n1900 ******* 1.5\n1901,2.5,,\n1902 3.5 4.5\n", "4\n0\n3\n*\n");
@@ -246,10 +262,17 @@ TEST(LoadMultiColumn, AsterisksEmptyCellsAndOneColumn) {
   EXPECT_EQ(d.iyrs(1, 1), 1901);
   EXPECT_EQ(series(d, 2), (std::vector<REAL>{1.5f, mvk::kEmpty, 4.5f}));
   EXPECT_EQ(r.gaps, 1);
-  r = load(d, "Yr\n1900\n1901\n", "4\n0\n1\n*\n");
+}
+
+TEST(LoadMultiColumn, RepeatCounts) {
+  SeriesData d(100, 10);
+  Loaded r = load(d, "Yr A B\n1900 2*1.5\n1901 3.5 4.5\n", "4\n0\n3\n*\n");
   EXPECT_EQ(r.flag, 0);
-  EXPECT_EQ(d.ns, 0);
-  EXPECT_TRUE(e2e::has_lines(" Input data read successfully", r.screen));
+  EXPECT_EQ(series(d, 2), (std::vector<REAL>{1.5f, 4.5f}));
+  // A repeat count too large for any record is no repeat: the cell is text, not a number.
+  r = load(d, "Yr A B\n1900 1.0 2.0\n1901 2000000*1 2.0\n", "4\n0\n3\n*\n\n");
+  EXPECT_EQ(r.flag, 1);
+  EXPECT_TRUE(e2e::has_lines(" Error reading y values check sentinel if ******* enter *", r.screen));
 }
 
 TEST(LoadMultiColumn, BadCellsFail) {

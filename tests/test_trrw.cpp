@@ -79,6 +79,34 @@ std::vector<Read> read_all(SeriesMode mode, const std::string& text, std::string
   return out;
 }
 
+// One file read call by call, with its own console and buffers.
+struct Reader {
+  std::istringstream answers;
+  std::ostringstream screen, log;
+  mvk::Console con{answers, screen};
+  std::istringstream in;
+  std::vector<REAL> x;
+  std::vector<int> depth;
+  std::array<std::string, 3> head;
+  SeriesIO s;
+  explicit Reader(const std::string& text, int nmax = 10) : in(text), x(nmax), depth(nmax) {
+    s.x = x.data();
+    s.nsamp = depth.data();
+    s.nmax = nmax;
+    s.in = &in;
+    s.head = &head;
+  }
+  SeriesIO& read(SeriesMode mode = SeriesMode::mr) {
+    mvk::trrw(con, mode, s);
+    return s;
+  }
+};
+
+// A free-format header: count in columns 3-10, first year in 13-20, format in 23-30.
+std::string header(int count, int year, const std::string& format) {
+  return "n " + mvk::fmt::I(count, 8) + "  " + mvk::fmt::I(year, 8) + "  " + format + "\n";
+}
+
 TEST(TrrwWrite, RingWidthDecadesMarkerAndTag) {
   const std::vector<REAL> x = {0.5f, 1.25f, 0.999f, 2.0f, 0.001f, 0.1f, 0.2f, 0.3f, 0.4f,
                                0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
@@ -177,6 +205,18 @@ TEST(TrrwRead, RingWidthUnitsFollowEachSeriesMarker) {
   EXPECT_EQ(head[0], mvk::fmt::A("SITE TITLE LINE", 100));
 }
 
+TEST(TrrwRead, TitlesEchoedToTheLog) {
+  const std::string hash = std::string(79 - 11, ' ') + "#";
+  Reader r("FIRST TITLE\nSECOND TITLE\nA       1850   100   999\nFREEID01 xx" + hash + "\n" +
+           header(1, 1901, "(f6.2)") + "  1.50\n");
+  r.s.log = &r.log;
+  r.read();
+  EXPECT_EQ(r.read().n, 1);
+  EXPECT_EQ(r.log.str(), "\n         title of data:\n " + mvk::fmt::A("FIRST TITLE", 100) + "\n " +
+                           mvk::fmt::A("SECOND TITLE", 100) + "\n\n         title of data:  " +
+                           mvk::fmt::A("FREEID01 xx" + hash, 100) + "\n\n");
+}
+
 TEST(TrrwRead, NegativeYearsAndIdWidths) {
   const std::string text =
       "SS004B -2649   680   630   470   620   510   320   410   200   300\n"
@@ -231,49 +271,21 @@ TEST(TrrwRead, SeriesWithoutEndMarkerIsKept) {
 }
 
 TEST(TrrwRead, CapacityStopsTheRead) {
-  std::istringstream cin_;
-  std::ostringstream screen;
-  mvk::Console con(cin_, screen);
-  std::istringstream in("A       1850   100   200   300   400   999\n");
-  std::vector<REAL> x(3);
-  std::vector<int> d(3);
-  SeriesIO s;
-  s.x = x.data();
-  s.nsamp = d.data();
-  s.nmax = 3;
-  s.in = &in;
-  mvk::trrw(con, SeriesMode::mr, s);
-  EXPECT_TRUE(s.too_long);
-  EXPECT_EQ(s.n, 3);
+  Reader r("A       1850   100   200   300   400   999\n", 3);
+  EXPECT_TRUE(r.read().too_long);
+  EXPECT_EQ(r.s.n, 3);
 }
 
 TEST(TrrwRead, TooManyNonDataLinesEndTheCall) {
   std::string text;
   for (int i = 0; i < 30; ++i) text += "junk line " + std::to_string(i) + "\n";
   text += "A       1850   100   999\n";
-  std::ostringstream screen;
-  std::istringstream cin_;
-  mvk::Console con(cin_, screen);
-  std::istringstream in(text);
-  std::vector<REAL> x(10);
-  std::array<std::string, 3> head;
-  SeriesIO s;
-  s.x = x.data();
-  s.nmax = 10;
-  s.in = &in;
-  s.head = &head;
-  mvk::trrw(con, SeriesMode::mr, s);
-  EXPECT_EQ(s.n, 0);
-  EXPECT_EQ(s.ncall, 1);
-  EXPECT_EQ(head[2], mvk::fmt::A("junk line 2", 100));
-  mvk::trrw(con, SeriesMode::mr, s);  // the next call goes on after the 26 lines
-  EXPECT_EQ(s.n, 1);
-  EXPECT_EQ(s.ncall, 2);
-}
-
-// A free-format header: count in columns 3-10, first year in 13-20, format in 23-30.
-std::string header(int count, int year, const std::string& format) {
-  return "n " + mvk::fmt::I(count, 8) + "  " + mvk::fmt::I(year, 8) + "  " + format + "\n";
+  Reader r(text);
+  EXPECT_EQ(r.read().n, 0);
+  EXPECT_EQ(r.s.ncall, 1);
+  EXPECT_EQ(r.head[2], mvk::fmt::A("junk line 2", 100));
+  EXPECT_EQ(r.read().n, 1);  // the next call goes on after the 26 lines
+  EXPECT_EQ(r.s.ncall, 2);
 }
 
 TEST(TrrwRead, FreeFormatSeriesFollowsItsFormat) {
@@ -317,21 +329,12 @@ TEST(TrrwRead, FreeFormatFailures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    std::istringstream cin_;
-    std::ostringstream screen;
-    mvk::Console con(cin_, screen);
-    std::istringstream in(hash + "\n" + c.body);
-    std::vector<REAL> x(10, 77.0f);
-    SeriesIO s;
-    s.x = x.data();
-    s.nmax = 10;
-    s.in = &in;
-    mvk::trrw(con, SeriesMode::mr, s);
-    EXPECT_EQ(s.n, c.n);
-    EXPECT_EQ(s.ncall, c.ncall);
+    Reader r(hash + "\n" + c.body);
+    EXPECT_EQ(r.read().n, c.n);
+    EXPECT_EQ(r.s.ncall, c.ncall);
     if (!c.message.empty()) {
-      EXPECT_TRUE(s.bad_values);
-      EXPECT_EQ(screen.str(), " >> sbr datar:  " + c.message + "\n");
+      EXPECT_TRUE(r.s.bad_values);
+      EXPECT_EQ(r.screen.str(), " >> sbr datar:  " + c.message + "\n");
     }
   }
 }
