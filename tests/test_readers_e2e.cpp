@@ -170,7 +170,7 @@ namespace {
 TEST(ReadersEndToEnd, HelpAndPreviewBeforeTheLoad) {
   e2e::TempDir dir;
   e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "rw_mixed.rwl");
-  auto r = e2e::run(MVK_EXE_2019, dir.path(), "rw_mixed.rwl\n0\n3\n\nH\n\nm\n0\n1\nr\n\n");
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "rw_mixed.rwl\n0\n3\n\nH\n\nm\n0\n1\nr\n" + kDialogueDefaults);
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(e2e::has_lines(" Single Column\n Example:\n abscdef\n 1771", r.out));
   EXPECT_TRUE(e2e::has_lines("   8 " + mvk::fmt::A("MIX003  1850  2200 -9999", 100) +
