@@ -13,6 +13,7 @@
 #include "curvefit.hpp"
 #include "refcases.hpp"
 #include "supsmu.hpp"
+#include "rwl_reader.hpp"
 
 using mvk::REAL;
 
@@ -416,31 +417,6 @@ TEST(Curvefits, SeriesLongerThanCapacityStops) {
 
 namespace {
 
-// Series of a decadal ring-width file in hundredths (end marker 999): id in columns 1-8,
-// decade year in 9-12, ten values of 6 columns from column 13.
-std::vector<std::vector<REAL>> read_decadal(const std::string& file) {
-  std::ifstream in(std::string(MVK_TEST_DATA) + "/" + file);
-  std::vector<std::vector<REAL>> all;
-  std::vector<REAL> cur;
-  std::string line;
-  while (std::getline(in, line)) {
-    for (int k = 0; k < 10; ++k) {
-      const std::size_t col = 12 + 6 * static_cast<std::size_t>(k);
-      if (line.size() < col + 6) break;
-      const std::string f = line.substr(col, 6);
-      if (f.find_first_not_of(' ') == std::string::npos) break;
-      const int v = std::stoi(f);
-      if (v == 999 || v == -9999) {
-        all.push_back(cur);
-        cur.clear();
-        break;
-      }
-      cur.push_back(static_cast<REAL>(v) / 100.0f);
-    }
-  }
-  return all;
-}
-
 // Every option on every series of two real files (long bristlecone series with many zero
 // rings, Douglas-fir with zero runs): the codes reported are those of the table and every
 // curve value is a number.
@@ -455,7 +431,7 @@ TEST(Curvefits, EveryOptionOnRealSeries) {
       {-5, {-5}, 0},  {8, {8}, 0},       {8, {8}, 1},     {20, {20}, 0},    {-67, {-67}, 0},
   };
   for (const char* file : {"ca533.rwl", "co021.rwl"}) {
-    const auto all = read_decadal(file);
+    const auto all = rwl::read(file);
     ASSERT_GE(all.size(), 34u) << file;
     Fixture f(9000);
     for (const auto& y : all) {
