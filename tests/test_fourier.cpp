@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "refdata.hpp"
-#include "spectrum.hpp"
+#include "fourier.hpp"
 
 using mvk::REAL;
 

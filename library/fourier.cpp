@@ -1,4 +1,4 @@
-#include "spectrum.hpp"
+#include "fourier.hpp"
 
 #include <cmath>
 
