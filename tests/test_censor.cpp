@@ -242,6 +242,37 @@ TEST(CensoredData, FileNamesCarryTheChoiceInFixedFields) {
     EXPECT_EQ(mvk::censored_name(c.fname, {c.answer, c.v1, c.v2}), c.name) << c.name;
 }
 
+TEST(CensoredData, CodeGoesIntoTheTitleLinesForTheRestOfTheRun) {
+  // Short titles are padded to 100 columns; text already in columns 85-88 is overwritten.
+  auto d = make_set({{"W1", 1801, 1812}, {"W2", 1795, 1803}});
+  for (int k = 1; k <= 2; ++k)
+    for (int r = 1; r <= d.iyrs(k, 3); ++r) d.rwmat(r, k) = 0.25f * static_cast<float>(k * r);
+  d.title = {"Site W", "", std::string(84, '-') + "abcdefgh"};
+  e2e::TempDir dir;
+  const std::string fname = (dir.path() / "w.rwl").string();
+  auto r = dlg::drive("", [&](mvk::Console& con) { mvk::savcen(con, {'6', 1812, 0}, d, fname); });
+  EXPECT_FALSE(r.stopped);
+  const std::string t1 = "Site W" + std::string(78, ' ') + "TRNA" + std::string(12, ' ');
+  const std::string t2 = std::string(84, ' ') + "TRNA" + std::string(12, ' ');
+  const std::string t3 = std::string(84, '-') + "TRNAefgh" + std::string(8, ' ');
+  // The engine's series files print title line 1 later in the run: it keeps the code.
+  EXPECT_EQ(d.title[0], t1);
+  EXPECT_EQ(d.title[1], t2);
+  EXPECT_EQ(d.title[2], t3);
+  const std::string name = (dir.path() / "w_truna=1812.txt").string();
+  ASSERT_LE(name.size(), 80u);
+  EXPECT_TRUE(e2e::same_lines("\n File for censored data created: " + name +
+                                  std::string(80 - name.size(), ' ') + "\n",
+                              r.out));
+  // Lines of ten values carry the tag; the first lines here hold fewer.
+  EXPECT_EQ(e2e::read_file(name),
+            t1 + "\n" + t2 + "\n" + t3 + "\n" +
+                "W1      1801   250   500   750  1000  1250  1500  1750  2000  2250\n"
+                "W1      1810  2500  2750  3000 -9999\n"
+                "W2      1795   500  1000  1500  2000  2500\n"
+                "W2      1800  3000  3500  4000  4500 -9999\n");
+}
+
 TEST(CensoredData, CopyIntoRwsaveShiftsEachSeriesOneColumnRight) {
   auto d = make_set({{"A", 1600, 1679}, {"B", 1650, 1749}});
   mvk::copy_to_rwsave(d);
