@@ -7,14 +7,15 @@ namespace mvk {
 
 namespace {
 
-// Weighted mean of y at every point (0 when the total weight is not positive).
+// Weighted mean of y at every point (0 when the total weight is not positive), summed in
+// single precision.
 void weighted_mean(int n, const REAL* y, const REAL* w, REAL* smo) {
-  double sy = 0.0, sw = 0.0;
+  REAL sy = 0.0f, sw = 0.0f;
   for (int j = 0; j < n; ++j) {
-    sy += static_cast<double>(w[j]) * static_cast<double>(y[j]);
-    sw += static_cast<double>(w[j]);
+    sy += w[j] * y[j];
+    sw += w[j];
   }
-  const REAL a = sw > 0.0 ? static_cast<REAL>(sy / sw) : 0.0f;
+  const REAL a = sw > 0.0f ? sy / sw : 0.0f;
   for (int j = 0; j < n; ++j) smo[j] = a;
 }
 

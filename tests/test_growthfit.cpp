@@ -134,6 +134,16 @@ TEST_F(Model1Fixture, EqualObjectivesConvergeAtOnceOnTheLaterVertex) {
   EXPECT_EQ(scr.out.str(), "");
 }
 
+TEST_F(Model1Fixture, AllObjectivesZeroRunToTheEvaluationLimit) {
+  // With no point to fit every objective is 0, so the tolerance ratio is 0/0, which never
+  // counts as converged (unlike an objective that is not a number, which fails at once).
+  prob.nfit = 0;
+  ASSERT_TRUE(mvk::gamoeba(scr.con, s, x, 3, nfunk, prob, 2, yhat.data(), fmin));
+  EXPECT_GE(nfunk, 2000);
+  EXPECT_EQ(fmin, 0.0f);
+  EXPECT_EQ(scr.out.str(), "itmax exceeded in amoeba\n");
+}
+
 TEST_F(Model1Fixture, TrialPointsReflectExpandAndContractThroughTheCentroid) {
   // Simplex (0,0,0) (1,0,0) (0,-0.01,0) (0,0,0.1); trial = (1 - fac) c + fac p_hi, with c
   // the centroid of the vertices other than the worst one (vertex 1 here).

@@ -65,6 +65,20 @@ TEST(Supsmu, EqualAbscissaeAndShortSeriesGiveWeightedMean) {
   }
 }
 
+// The weighted mean is summed in single precision: 2^24 + 1 + 1 stays 2^24 in a float sum,
+// so the mean of (2^24, 1, 1, 0, 0, 0) is 2^24 / 6 = 2796202.75 as a float, where a
+// double-precision sum would give 2796203. Short series take the same mean.
+TEST(Supsmu, WeightedMeanIsSummedInSinglePrecision) {
+  const std::vector<REAL> y6 = {16777216.0f, 1, 1, 0, 0, 0}, x6(6, 2.0f), w6(6, 1.0f);
+  std::vector<REAL> smo(6), sc(42);
+  mvk::supsmu(6, x6.data(), y6.data(), w6.data(), 1, 0.0f, 0.0f, smo.data(), sc.data());
+  EXPECT_EQ(smo, std::vector<REAL>(6, 2796202.75f));
+  const std::vector<REAL> y4 = {16777216.0f, 1, 1, 0}, x4 = {1, 2, 3, 4}, w4(4, 1.0f);
+  std::vector<REAL> s4(4), sc4(28);
+  mvk::supsmu(4, x4.data(), y4.data(), w4.data(), 1, 0.3f, 0.0f, s4.data(), sc4.data());
+  EXPECT_EQ(s4, std::vector<REAL>(4, 4194304.0f));  // 2^24 / 4; the double sum gives 4194304.5
+}
+
 // Local straight lines reproduce a straight line with every span and bass setting.
 TEST(Supsmu, StraightLineReproduced) {
   for (int n : {5, 12, 39, 40, 300}) {
