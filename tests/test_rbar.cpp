@@ -168,6 +168,40 @@ TEST(Runbar, ScreenMessagesAndEvenWindow) {
   EXPECT_EQ(quiet.out.str(), "");
 }
 
+// Constant-sample RBAR: each stretch of equal depth gets the mean of the running RBAR over
+// exactly its own rows; a series that adds only the last year makes that year a stretch of
+// its own, and one covering years 1940-1959 makes a stretch in the middle.
+TEST(Runbar, ConstantSampleStretches) {
+  DataSet d({1900, 1900, 1900, 1900, 2000, 1940}, {2000, 2000, 2000, 2000, 2000, 1959}, 1900, 2000);
+  std::mt19937 rng(8);
+  std::normal_distribution<float> g(0, 1);
+  for (int i = 1; i <= d.nyrs; ++i) {
+    const REAL s = g(rng);
+    for (int j = 1; j <= d.ns; ++j)
+      if (1899 + i >= d.iyrs(j, 1) && 1899 + i <= d.iyrs(j, 2)) d.x(i, j) = 1.0f + 0.3f * s + 0.2f * g(rng);
+  }
+  d.depth_and_mean();
+  Con c;
+  std::ostringstream table;
+  mvk::RunbarWork work;
+  auto a = d.args(11, 10);
+  ASSERT_TRUE(mvk::runbar(c.con, a, table, work));
+  auto mean_rbar1 = [&](int from, int to) {
+    REAL s = 0;
+    for (int i = from; i <= to; ++i) s += d.yrs(i, 2);
+    return s / static_cast<REAL>(to - from + 1);
+  };
+  const struct {
+    int from, to;
+  } stretches[] = {{1, 40}, {41, 60}, {61, 100}, {101, 101}};
+  for (const auto& st : stretches) {
+    const REAL want = mean_rbar1(st.from, st.to);
+    for (int i = st.from; i <= st.to; ++i) EXPECT_EQ(d.yrs(i, 4), want) << "row " << i;
+  }
+  EXPECT_EQ(d.yrs(101, 4), d.yrs(101, 2));
+  EXPECT_NE(d.yrs(41, 4), d.yrs(40, 4));
+}
+
 // Fewer than 3 positive correlations in every window: a clear marker, not undefined values.
 TEST(Runbar, NoUsableWindowGivesMarker) {
   struct Case {

@@ -54,6 +54,11 @@ TEST(Biwgt, SmallAndDegenerateYears) {
       {"arithmetic mean, divisor n-1", {1, 2, 3, 4}, 1, 2.5f, 1.2909944f, 1},
       {"percentile 50", {5, 1, 4, 2, 3}, -50, 3, 0, 0},
       {"percentile 100", {5, 1, 4, 2, 3}, -100, 5, 0, 0},
+      {"percentile 1", {5, 1, 4, 2, 3}, -1, 1, 0, 0},
+      // g = 30 * 5 / 100 = 1.5: the mean of x(1) and x(trunc(2.0)) = x(2).
+      {"percentile 30", {5, 1, 4, 2, 3}, -30, 1.5f, 0, 0},
+      // g = 90 * 6 / 100 = 5.4: the mean of x(5) and x(trunc(5.9)) = x(5).
+      {"percentile 90", {6, 1, 5, 2, 4, 3}, -90, 5, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

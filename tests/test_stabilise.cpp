@@ -5,10 +5,13 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "console_capture.hpp"
 #include "orderstats.hpp"
+#include "refdata.hpp"
 #include "spline.hpp"
 #include "stabilise.hpp"
 
@@ -128,6 +131,55 @@ TEST(Stabit1, TooShortForTheSplineLeavesTheChronology) {
   EXPECT_FALSE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), 3, nspl));
   EXPECT_EQ(curve[0], mvk::kFailFewValues);
   EXPECT_EQ(stab, chron);
+}
+
+// Against the R reference (tests/reference/stabilise_ref.R: stats::supsmu and the spline as
+// dense normal equations): fewer than 40 years of depth >= 5, so the fixed span 0.3; the
+// smooth rises over its last years and is held there before the second spline; targets from
+// the whole chronology (30 of 150 years replicated) or from the replicated years (35 of 90).
+TEST(Stabit, MatchesReferenceWithFixedSpanAndFlattenedEnd) {
+  refdata::File ref("stabilise_ref.txt");
+  for (const char* name : {"few", "rep"}) {
+    SCOPED_TRACE(name);
+    const std::string k = std::string("st_") + name;
+    auto x = ref.as<REAL>(k + "_x");
+    const auto depth = ref.as<int>(k + "_depth");
+    const int n = static_cast<int>(x.size());
+    Con c;
+    mvk::StabWork w(9000, c.con);
+    std::vector<REAL> curve(n), stab(n);
+    ASSERT_TRUE(mvk::stabit(w, x.data(), curve.data(), stab.data(), depth.data(), n));
+    refdata::expect_close(curve, ref[k + "_curve"], 2e-5, "smoothed absolute deviations");
+    refdata::expect_close(stab, ref[k + "_stab"], 1e-4, "stabilised chronology");
+    // The reference held the rising end of the first spline over this many years.
+    EXPECT_GT(ref.one(k + "_flat"), 0.0);
+  }
+}
+
+// Against the R reference: a 30-year spline and a 50% spline (60 years of 120); the years
+// without series (depth 0) enter the spline with their own values but are not stabilised.
+TEST(Stabit1, MatchesReference) {
+  refdata::File ref("stabilise_ref.txt");
+  const auto x = ref.as<REAL>("s1_x");
+  const auto depth = ref.as<int>("s1_depth");
+  const int n = static_cast<int>(x.size());
+  for (auto [code, key] : {std::pair{30, "s1_y30"}, std::pair{-50, "s1_p50"}}) {
+    SCOPED_TRACE(key);
+    Con c;
+    mvk::StabWork w(9000, c.con);
+    auto work = x;
+    std::vector<REAL> curve(n), stab(n, -7.0f);
+    int nspl = code;
+    ASSERT_TRUE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+    EXPECT_EQ(nspl, static_cast<int>(ref.one(std::string(key) + "_nspl")));
+    refdata::expect_close(curve, ref[std::string(key) + "_curve"], 2e-5, "curve");
+    std::vector<REAL> used;
+    for (int i = 0; i < n; ++i) {
+      if (depth[i] > 0) used.push_back(stab[i]);
+      else EXPECT_EQ(stab[i], -7.0f) << i;
+    }
+    refdata::expect_close(used, ref[std::string(key) + "_stab"], 1e-4, "stabilised years");
+  }
 }
 
 // The targets: the well-replicated years (depth >= 5) when they are more than a third of
