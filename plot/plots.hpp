@@ -49,7 +49,7 @@ struct Plotter {
   LowerAxis plt3_lower;
   // Point buffers, kPlotPoints each, allocated once.
   std::vector<double> bx, by, bz, bw;
-  std::vector<double> sums;
+  std::vector<REAL> sums;  // plt2's yearly sums, in single precision
   std::vector<int> counts;
 
   Plotter() : Plotter(PlotDevice::detect()) {}
@@ -109,6 +109,11 @@ struct Plt2Data {
   REAL missing = kEmpty;
 };
 void plt2(Console& con, Plotter& pl, const Plt2Data& a);
+// plt2's lower line: every value of every series (missing values included) summed in single
+// precision into its year's slot from y0 (nslots slots), and the average of each year that
+// has values as one point in pl.bx/pl.by. Returns the number of points.
+int yearly_average(const TableView<REAL>& ind, int ns, const TableView<int>& iyrs, int y0,
+                   int nslots, Plotter& pl);
 
 // plt3: one tree against age with the regional curve, and against calendar years.
 struct Plt3Data {

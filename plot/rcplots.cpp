@@ -111,6 +111,32 @@ void plt1(Console& con, Plotter& pl, const Plt1Data& a) {
   plot_template(con, pl.dev, PlotRoutine{st, kPlt1Menu, prepare, draw, 1, 1, extra});
 }
 
+int yearly_average(const TableView<REAL>& ind, int ns, const TableView<int>& iyrs, int y0,
+                   int nslots, Plotter& pl) {
+  std::fill_n(pl.sums.begin(), nslots, 0.0f);
+  std::fill_n(pl.counts.begin(), nslots, 0);
+  for (int k = 1; k <= ns; ++k) {
+    const REAL* v = ind.col(k);
+    const int nk = capped(std::min(iyrs(k, 2) - iyrs(k, 1) + 1, ind.ld));
+    for (int r = 0; r < nk; ++r) {
+      const int slot = iyrs(k, 1) + r - y0;
+      if (slot < 0 || slot >= nslots) continue;
+      pl.sums[static_cast<std::size_t>(slot)] += v[r];
+      ++pl.counts[static_cast<std::size_t>(slot)];
+    }
+  }
+  // A year that no series covers has no average and no point on the line.
+  int m = 0;
+  for (int s = 0; s < nslots; ++s) {
+    const int c = pl.counts[static_cast<std::size_t>(s)];
+    if (c == 0) continue;
+    pl.bx[static_cast<std::size_t>(m)] = y0 + s;
+    pl.by[static_cast<std::size_t>(m)] = pl.sums[static_cast<std::size_t>(s)] / static_cast<REAL>(c);
+    ++m;
+  }
+  return m;
+}
+
 void plt2(Console& con, Plotter& pl, const Plt2Data& a) {
   PlotStyle& st = pl.plt2;
   int y0 = 0, y1 = 0;
@@ -136,28 +162,7 @@ void plt2(Console& con, Plotter& pl, const Plt2Data& a) {
     }
     standard_panel(st);
     pllab("Calendar Year", "Y", "Average Indices");
-    // Yearly average of every value of every series, by year slot from y0.
-    const int nslots = capped(y1 - y0 + 1);
-    std::fill_n(pl.sums.begin(), nslots, 0.0);
-    std::fill_n(pl.counts.begin(), nslots, 0);
-    for (int k = 1; k <= a.ns; ++k) {
-      const REAL* v = a.ind.col(k);
-      for (int r = 0; r < rows(k); ++r) {
-        const int slot = a.iyrs(k, 1) + r - y0;
-        if (slot < 0 || slot >= nslots) continue;
-        pl.sums[static_cast<std::size_t>(slot)] += v[r];
-        ++pl.counts[static_cast<std::size_t>(slot)];
-      }
-    }
-    // A year that no series covers has no average and no point on the line.
-    int m = 0;
-    for (int s = 0; s < nslots; ++s) {
-      const int c = pl.counts[static_cast<std::size_t>(s)];
-      if (c == 0) continue;
-      pl.bx[static_cast<std::size_t>(m)] = y0 + s;
-      pl.by[static_cast<std::size_t>(m)] = static_cast<REAL>(pl.sums[static_cast<std::size_t>(s)] / c);
-      ++m;
-    }
+    const int m = yearly_average(a.ind, a.ns, a.iyrs, y0, capped(y1 - y0 + 1), pl);
     plcol0(st.colours[1]);
     plline(m, pl.bx.data(), pl.by.data());
     plcol0(15);

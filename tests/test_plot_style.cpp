@@ -227,6 +227,30 @@ TEST(PlotLimits, Linguine2MarginAndZeroFloor) {
   EXPECT_FLOAT_EQ(pl.linguine2.ymin, 0.0f);
 }
 
+TEST(PlotLimits, Plt2AveragesEachYearInSinglePrecision) {
+  // Year 1900: 2^24 + 1 + 1 stays 2^24 when summed in single precision, so the average is
+  // 2^24 / 3 rounded to a float, 5592405.5 (a double sum would give 5592406). 1901: (0.5 +
+  // 1.5) / 2; 1902: 2; 1903 has no value and no point; 1904: 3; 1905: the missing value
+  // enters the average as it is.
+  mvk::Matrix<REAL> ind(4, 4, mvk::kEmpty);
+  mvk::Matrix<int> iyrs(5, 3, 0);
+  const int first[4] = {1900, 1900, 1900, 1904}, last[4] = {1901, 1900, 1902, 1905};
+  const std::vector<std::vector<REAL>> v = {{16777216.0f, 0.5f}, {1.0f}, {1.0f, 1.5f, 2.0f}, {3.0f, mvk::kEmpty}};
+  for (int k = 1; k <= 4; ++k) {
+    iyrs(k, 1) = first[k - 1];
+    iyrs(k, 2) = last[k - 1];
+    for (std::size_t r = 0; r < v[k - 1].size(); ++r) ind(static_cast<int>(r) + 1, k) = v[k - 1][r];
+  }
+  mvk::Plotter pl = null_plotter();
+  ASSERT_EQ(mvk::yearly_average(mvk::view(ind), 4, mvk::view(iyrs), 1900, 6, pl), 5);
+  const double years[5] = {1900, 1901, 1902, 1904, 1905};
+  const double avg[5] = {5592405.5, 1.0, 2.0, 3.0, -999.0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(pl.bx[static_cast<std::size_t>(i)], years[i]);
+    EXPECT_EQ(pl.by[static_cast<std::size_t>(i)], avg[i]) << "year " << years[i];
+  }
+}
+
 TEST(PlotLimits, Plt6UsesLogPowerAndKeepsTypedTicks) {
   Samples s;
   mvk::Plotter pl = null_plotter();
