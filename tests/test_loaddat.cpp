@@ -385,6 +385,22 @@ TEST(LoadMenu, OutOfRangeChoiceSkipsHeaderLinesThenShowsTheMenuAgain) {
                              r.screen));
 }
 
+TEST(LoadMenu, NegativeNumbersAreOutOfRangeChoices) {
+  // A negative number is a number outside the menu: the warning and the menu again, neither
+  // the end of the program nor a load of nothing.
+  for (const char* answer : {"-1", "-2"}) {
+    SCOPED_TRACE(answer);
+    SeriesData d(100, 10);
+    Loaded r = load(d, "A       1850   100   999\n", std::string(answer) + "\n\n1\n");
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_EQ(d.ns, 1);
+    EXPECT_NE(r.screen.find(std::string(" Value ") + answer + " is outside the menu's range [0-4]\n"),
+              std::string::npos);
+    EXPECT_EQ(r.screen.find("Enter number of file header lines to skip"), std::string::npos);
+  }
+}
+
 TEST(LoadMenu, BatchMenuTakesLayoutOneOnAnEmptyAnswer) {
   SeriesData d(100, 10);
   Loaded r = load(d, "A       1850   100   999\n", "\n", true);
@@ -394,6 +410,12 @@ TEST(LoadMenu, BatchMenuTakesLayoutOneOnAnEmptyAnswer) {
   EXPECT_TRUE(e2e::has_lines("                  Hit <RET> for optn 1 DADE RWL", r.screen));
   r = load(d, "A       1850   100   999\n", "Q\n\n", true);
   EXPECT_TRUE(r.stopped);
+  // Only a wholly blank answer takes layout 1: " 2" reads the file as indices.
+  const std::string index = "SITE011850 900  3 950  49990  0\n";
+  r = load(d, index, " 2\n", true);
+  EXPECT_EQ(r.flag, 0);
+  ASSERT_EQ(d.ns, 1);
+  EXPECT_EQ(d.rwmat(1, 1), 900 * 0.001f);
 }
 
 TEST(LoadMenu, HelpAndPreviewThenLoadFromTheFirstRecord) {
