@@ -264,6 +264,29 @@ TEST(LoadMultiColumn, AsterisksAndEmptyCells) {
   EXPECT_EQ(r.gaps, 1);
 }
 
+TEST(LoadTabs, TabsCountAsBlanksToTheNextMultipleOfEight) {
+  struct Case {
+    const char* what;
+    std::string text, answers;
+    std::vector<REAL> values;
+  };
+  // Ids padded by a TAB to column 9, cells separated by TABs.
+  const Case cases[] = {
+      {"decadal", "ABC01\t1850   123   145   999\n", "1\n", {123 * 0.01f, 145 * 0.01f}},
+      {"single column", "ABC01\t\n1850\t\n1.23\n\t1.45\n", "3\n0\n", {1.23f, 1.45f}},
+      {"multiple columns", "Year\tABC01\n1850\t1.23\n1851\t1.45\n", "4\n0\n2\n*\n", {1.23f, 1.45f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeriesData d(100, 10);
+    Loaded r = load(d, c.text, c.answers);
+    EXPECT_EQ(r.flag, 0);
+    expect_set(d, 1, 1850, 1851);
+    EXPECT_EQ(d.serid[0], "ABC01   ");
+    EXPECT_EQ(series(d, 1), c.values);
+  }
+}
+
 TEST(LoadMultiColumn, RepeatCounts) {
   SeriesData d(100, 10);
   Loaded r = load(d, "Yr A B\n1900 2*1.5\n1901 3.5 4.5\n", "4\n0\n3\n*\n");
