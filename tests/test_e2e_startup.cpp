@@ -121,6 +121,16 @@ TEST(IndexKind, AnswersReAskAndLogLines) {
   }
 }
 
+TEST(Startup, RunLogThatCannotBeCreatedEndsTheRun) {
+  e2e::TempDir dir;
+  e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "site.rwl");
+  std::filesystem::create_directory(dir / "site_out_vMorvakent_2019.txt");  // takes the log's name
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "site.rwl\n1\nr\n", 20);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(e2e::has_lines(kPrompt + "\n Run log file could not be created: site_out_vMorvakent_2019.txt", r.out));
+  EXPECT_EQ(r.out.find("Input Data Format Menu"), std::string::npos);
+}
+
 TEST(SegmentStatistics, FiveLengthsGiveTheirFourthsAndCounts) {
   mvk::SeriesData d(60, 6);
   d.ns = 5;
