@@ -205,7 +205,7 @@ void snoop(Console& con, std::istream& unit) {
     char ans = ' ';
     std::deque<std::string> last;  // the last five lines read, for the end of a read to end
     std::string raw;
-    while (read_record(unit, raw)) {
+    while (read_raw_record(unit, raw)) {
       ++counter;
       const std::string b = preview_line(raw, tabs);
       last.push_back(b);

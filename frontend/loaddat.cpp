@@ -101,21 +101,25 @@ void show_menu(Console& con, bool batch) {
   con.prompt(batch ? " Enter a value [0-4], <RET> for [1], or [Q]uit" : " Enter a value between [0-4] or [Q]uit");
 }
 
-constexpr int kQuit = -1;   // "Q": the program ends
-constexpr int kLeave = -2;  // another answer that is not a number: nothing is loaded
+// The menu answer: a number (any integer, in range or not), "Q", or other text.
+struct MenuAnswer {
+  enum Kind { number, quit, leave } kind = number;  // leave: nothing is loaded
+  int choice = 0;
+};
 
-// The menu answer: a choice, or kQuit / kLeave.
-int menu_choice(Console& con, bool batch) {
+MenuAnswer menu_choice(Console& con, bool batch) {
   if (batch) {
+    // Only a wholly blank answer takes layout 1; otherwise the first character typed counts.
     const std::string a = con.answer();
-    if (a.empty() || a[0] == ' ') return 1;
-    if (a[0] >= '0' && a[0] <= '9') return a[0] - '0';
+    const std::size_t first = a.find_first_not_of(' ');
+    if (first == std::string::npos) return {MenuAnswer::number, 1};
+    if (a[first] >= '0' && a[first] <= '9') return {MenuAnswer::number, a[first] - '0'};
     con.unreadable();
   }
   std::string text;
   int choice = 0;
-  if (free_int_answer(con, choice, &text)) return choice;
-  return (text == "Q" || text == "q") ? kQuit : kLeave;
+  if (free_int_answer(con, choice, &text)) return {MenuAnswer::number, choice};
+  return {(text == "Q" || text == "q") ? MenuAnswer::quit : MenuAnswer::leave, 0};
 }
 
 void skip_header_lines(Console& con, std::istream& unit) {
@@ -424,13 +428,14 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
 int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit, const std::string&) {
   for (;;) {
     show_menu(con, build.batch);
-    const int choice = menu_choice(con, build.batch);
-    if (choice == kQuit) {
+    const MenuAnswer answer = menu_choice(con, build.batch);
+    if (answer.kind == MenuAnswer::quit) {
       con.blank();
       con.put(" Program Terminating");
       Console::stop(0);
     }
-    if (choice == kLeave) return 0;
+    if (answer.kind == MenuAnswer::leave) return 0;
+    const int choice = answer.choice;
     if (choice >= 3) skip_header_lines(con, unit);
     switch (choice) {
       case 0:

@@ -183,7 +183,12 @@ void run_interactive(Console& con, const Build& build) {
   std::string fname;
   for (;;) {
     fname = ask_data_file(con);
-    log.open(runlog_name(fname, build.vertag));
+    const std::string logname = runlog_name(fname, build.vertag);
+    if (!log.open(logname)) {
+      con.blank();
+      con.put(" Run log file could not be created: " + logname);
+      Console::stop(1);
+    }
     log.blank();
     log.put(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
     log.blank();

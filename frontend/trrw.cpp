@@ -84,10 +84,15 @@ void note_title(Console& con, SeriesIO& s, const std::string& line, int count) {
 
 // A free-format series: title lines, then a header "n  count  year  (format)", then the
 // values as the format lays them out. buf holds the "#" line and receives each title line.
+// The "#" line is the first line tried, so it may itself be the header.
 void datar(Console& con, std::string& buf, SeriesIO& s) {
   std::string line;
+  bool hash_line = true;
   for (;;) {
-    if (!read_record(*s.in, line)) {
+    if (hash_line) {
+      line = buf;
+      hash_line = false;
+    } else if (!read_record(*s.in, line)) {
       s.n = -999;
       return;
     }

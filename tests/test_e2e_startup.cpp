@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "e2e_harness.hpp"
+#include "fmtio.hpp"
 #include "mainprog.hpp"
 
 namespace {
@@ -77,6 +78,57 @@ TEST(Startup, AcceptedFileNameOpensTheRunLog) {
   EXPECT_TRUE(e2e::has_lines("\n THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\n\n DATA FILE TO PROCESS: " + fname50,
                              log))
       << log;
+}
+
+// The two questions on the kind of indices: re-asked on an answer that is neither R nor S
+// (a leading blank included), "/" ends the run, residuals ask for the power transform.
+TEST(IndexKind, AnswersReAskAndLogLines) {
+  const std::string kind = "\n" + mvk::fmt::tab(" Compute Indices by [R]atios or residual[S]", 50) + "==> ";
+  const std::string power = "\n" + mvk::fmt::tab(" Power transform data? [T]rue or [F]alse", 50) + "==> ";
+  const std::string error = "\n Error reading input [R] or [S]. Try again or enter / to exit\n";
+  const std::string stats = "\n" + mvk::fmt::tab(" ORIGINAL DATA SET", 30) + "   MIN   25%   MED   75%   MAX";
+  struct Case {
+    const char* answers;  // from the index-kind question on; "/" at the censoring menu ends
+    std::string screen;   // from the first index-kind prompt to the segment statistics
+    const char* log;      // the index-kind line of the run log, or none
+    int status;
+  };
+  const Case cases[] = {
+      {"x\n r\ns\n\n/\n", kind + error + kind + error + kind + power + stats,
+       " TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH", 0},
+      {"R\n/\n", kind + stats, " TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH", 0},
+      {"/\n", kind + "\n Program Terminating\n", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    e2e::TempDir dir;
+    e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "rw_mixed.rwl");
+    auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string("rw_mixed.rwl\n1\n") + c.answers, 20);
+    EXPECT_EQ(r.status, c.status);
+    const std::size_t from = r.out.find(kind);
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(r.out.substr(from, c.screen.size()), c.screen);
+    const std::string log = e2e::read_file(dir / "rw_mixed_out_vMorvakent_2019.txt");
+    EXPECT_TRUE(e2e::has_lines(
+        "\n" + std::string(29, ' ') + "    NS   IFY   ILY   NYR\n" + mvk::fmt::tab(" TOTAL SERIES READ IN:", 30) +
+            "     3 -1003  1854  2858  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS",
+        log));
+    if (c.log) {
+      EXPECT_TRUE(e2e::has_lines(std::string("\n") + c.log + "\n" + stats, log));
+    } else {
+      EXPECT_EQ(log.find("TREE-RING INDICES"), std::string::npos);
+    }
+  }
+}
+
+TEST(Startup, RunLogThatCannotBeCreatedEndsTheRun) {
+  e2e::TempDir dir;
+  e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "site.rwl");
+  std::filesystem::create_directory(dir / "site_out_vMorvakent_2019.txt");  // takes the log's name
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "site.rwl\n1\nr\n", 20);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(e2e::has_lines(kPrompt + "\n Run log file could not be created: site_out_vMorvakent_2019.txt", r.out));
+  EXPECT_EQ(r.out.find("Input Data Format Menu"), std::string::npos);
 }
 
 TEST(SegmentStatistics, FiveLengthsGiveTheirFourthsAndCounts) {

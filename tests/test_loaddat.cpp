@@ -264,6 +264,29 @@ TEST(LoadMultiColumn, AsterisksAndEmptyCells) {
   EXPECT_EQ(r.gaps, 1);
 }
 
+TEST(LoadTabs, TabsCountAsBlanksToTheNextMultipleOfEight) {
+  struct Case {
+    const char* what;
+    std::string text, answers;
+    std::vector<REAL> values;
+  };
+  // Ids padded by a TAB to column 9, cells separated by TABs.
+  const Case cases[] = {
+      {"decadal", "ABC01\t1850   123   145   999\n", "1\n", {123 * 0.01f, 145 * 0.01f}},
+      {"single column", "ABC01\t\n1850\t\n1.23\n\t1.45\n", "3\n0\n", {1.23f, 1.45f}},
+      {"multiple columns", "Year\tABC01\n1850\t1.23\n1851\t1.45\n", "4\n0\n2\n*\n", {1.23f, 1.45f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeriesData d(100, 10);
+    Loaded r = load(d, c.text, c.answers);
+    EXPECT_EQ(r.flag, 0);
+    expect_set(d, 1, 1850, 1851);
+    EXPECT_EQ(d.serid[0], "ABC01   ");
+    EXPECT_EQ(series(d, 1), c.values);
+  }
+}
+
 TEST(LoadMultiColumn, RepeatCounts) {
   SeriesData d(100, 10);
   Loaded r = load(d, "Yr A B\n1900 2*1.5\n1901 3.5 4.5\n", "4\n0\n3\n*\n");
@@ -385,6 +408,22 @@ TEST(LoadMenu, OutOfRangeChoiceSkipsHeaderLinesThenShowsTheMenuAgain) {
                              r.screen));
 }
 
+TEST(LoadMenu, NegativeNumbersAreOutOfRangeChoices) {
+  // A negative number is a number outside the menu: the warning and the menu again, neither
+  // the end of the program nor a load of nothing.
+  for (const char* answer : {"-1", "-2"}) {
+    SCOPED_TRACE(answer);
+    SeriesData d(100, 10);
+    Loaded r = load(d, "A       1850   100   999\n", std::string(answer) + "\n\n1\n");
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.flag, 0);
+    EXPECT_EQ(d.ns, 1);
+    EXPECT_NE(r.screen.find(std::string(" Value ") + answer + " is outside the menu's range [0-4]\n"),
+              std::string::npos);
+    EXPECT_EQ(r.screen.find("Enter number of file header lines to skip"), std::string::npos);
+  }
+}
+
 TEST(LoadMenu, BatchMenuTakesLayoutOneOnAnEmptyAnswer) {
   SeriesData d(100, 10);
   Loaded r = load(d, "A       1850   100   999\n", "\n", true);
@@ -394,6 +433,12 @@ TEST(LoadMenu, BatchMenuTakesLayoutOneOnAnEmptyAnswer) {
   EXPECT_TRUE(e2e::has_lines("                  Hit <RET> for optn 1 DADE RWL", r.screen));
   r = load(d, "A       1850   100   999\n", "Q\n\n", true);
   EXPECT_TRUE(r.stopped);
+  // Only a wholly blank answer takes layout 1: " 2" reads the file as indices.
+  const std::string index = "SITE011850 900  3 950  49990  0\n";
+  r = load(d, index, " 2\n", true);
+  EXPECT_EQ(r.flag, 0);
+  ASSERT_EQ(d.ns, 1);
+  EXPECT_EQ(d.rwmat(1, 1), 900 * 0.001f);
 }
 
 TEST(LoadMenu, HelpAndPreviewThenLoadFromTheFirstRecord) {

@@ -141,6 +141,26 @@ TEST(ReadersEndToEnd, NoSeriesReturnsToTheFilePrompt) {
   EXPECT_EQ(r.out.find("Total series read in"), std::string::npos);
 }
 
+// "T" after a reader failure goes back to the data-file prompt; the next name opens its own
+// run log and the first one keeps what was written to it.
+TEST(ReadersEndToEnd, RetryAfterAReaderFailure) {
+  e2e::TempDir dir;
+  e2e::write_file(dir / "bad.rwl", "A       1850   999\n");
+  e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "good.rwl");
+  auto r = e2e::run(MVK_EXE_2019, dir.path(), "bad.rwl\n1\n\nt\ngood.rwl\n1\n/\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(e2e::has_lines(" No missing data flags (negative numbers) encountered. Proceed!\n\n" +
+                                 mvk::fmt::tab(" [T]ry again or [Q]uit the program now?", 50) + "==> \n" +
+                                 mvk::fmt::tab(" Enter data file name to process (/ to exit)", 50) + "==> ",
+                             r.out));
+  EXPECT_TRUE(e2e::has_lines(report(3, -1003, 1854, 2858), r.out));
+  EXPECT_TRUE(e2e::same_lines("\n THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE\n\n DATA FILE TO PROCESS: " +
+                                  mvk::fmt::A("bad.rwl", 50) + "\n",
+                              e2e::read_file(dir / "bad_out_vMorvakent_2019.txt")));
+  EXPECT_TRUE(e2e::has_lines(" DATA FILE TO PROCESS: " + mvk::fmt::A("good.rwl", 50),
+                             e2e::read_file(dir / "good_out_vMorvakent_2019.txt")));
+}
+
 // A series longer than the program holds is a reader error, offered for a retry.
 TEST(ReadersEndToEnd, SeriesLongerThanTheBuildIsAReaderError) {
   std::string text;

@@ -313,6 +313,19 @@ TEST(TrrwRead, FreeFormatSeriesFollowsItsFormat) {
   EXPECT_EQ(r[3].x, (std::vector<REAL>{12.0f, 99.0f, 2.5f}));
 }
 
+TEST(TrrwRead, FreeFormatHashLineMayBeTheHeader) {
+  // The "#" line is read again by the free-format reader, so a header that carries the "#"
+  // in column 80 is taken at once; the id is that line's first 8 characters.
+  const std::string line = mvk::fmt::A("ID" + mvk::fmt::I(3, 8) + "  " + mvk::fmt::I(1850, 8) + "  (3f6.2)", 79) + "#";
+  const std::string text = line + "\n  1.00  2.00  3.00\nB       1850   100 -9999\n";
+  auto r = read_all(SeriesMode::mr, text);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].id, "ID      ");
+  EXPECT_EQ(r[0].iyr1, 1850);
+  EXPECT_EQ(r[0].x, (std::vector<REAL>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(r[1].x, (std::vector<REAL>{0.1f}));
+}
+
 TEST(TrrwRead, FreeFormatFailures) {
   const std::string hash = std::string(79, ' ') + "#";
   struct Case {
