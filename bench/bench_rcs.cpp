@@ -24,7 +24,7 @@ int main() {
 
   // Ring widths of a declining growth trend with noise; lengths 40 to 900 rings.
   mvk::Matrix<REAL> x(maxyrs, maxser, mvk::kEmpty);
-  mvk::Matrix<int> iyrs(maxser, 3, 0);
+  mvk::YearTable iyrs(maxser, 3, 0);
   std::vector<int> pithoff(maxser, 0);
   std::mt19937 rng(2999);
   std::uniform_int_distribution<int> len(40, 900);

@@ -28,7 +28,7 @@ double seconds_since(Clock::time_point t0) {
 struct Data {
   int maxyrs = 9000, ns = 2999, ify = 1, ily = 0, nyrs = 0;
   mvk::Matrix<REAL> x;
-  mvk::Matrix<int> iyrs;
+  mvk::YearTable iyrs;
   std::vector<int> lo, hi;  // rows of each series
 };
 

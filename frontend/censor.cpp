@@ -4,7 +4,7 @@
 
 #include "answers.hpp"
 #include "fmtio.hpp"
-#include "mainprog.hpp"
+#include "segstats.hpp"
 #include "trrw.hpp"
 
 namespace mvk {
@@ -14,7 +14,7 @@ namespace {
 // Rows of a column that a span of years covers, within the capacity.
 int rows_of(const SeriesData& d, int span) { return std::clamp(span, 0, d.maxyrs); }
 
-int old_span(const SeriesData& d) { return d.iyrs(d.ns + 1, 2) - d.iyrs(d.ns + 1, 1) + 1; }
+int old_span(const SeriesData& d) { return d.iyrs.length(d.ns + 1); }
 
 // Moves the series for which keep(i) holds to the front, in order, with their years, ids and
 // rows 1..rows; returns how many were kept and their earliest first and latest last year.
@@ -140,7 +140,7 @@ bool cenbycom(Console& con, int y1, int y2, SeriesData& d) {
   for (int k = 1; k <= kept; ++k) {
     REAL* col = d.rwmat.col(k);
     const int shift = y1 - d.iyrs(k, 1);
-    const int oldlen = rows_of(d, d.iyrs(k, 2) - d.iyrs(k, 1) + 1);
+    const int oldlen = rows_of(d, d.iyrs.length(k));
     for (int r = 0; r < len; ++r) col[r] = col[r + shift];
     std::fill(col + std::min(len, oldlen), col + oldlen, kEmpty);
     d.iyrs(k, 1) = y1;
@@ -270,7 +270,7 @@ void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::strin
 
 void copy_to_rwsave(SeriesData& d) {
   for (int i = 1; i <= d.ns; ++i) {
-    const int rows = rows_of(d, d.iyrs(i, 2) - d.iyrs(i, 1) + 1);
+    const int rows = rows_of(d, d.iyrs.length(i));
     std::copy(d.rwmat.col(i), d.rwmat.col(i) + rows, d.rwsave.col(i + 1));
   }
 }

@@ -24,7 +24,4 @@ CurveFitNext curve_fit_menus(Console& con, OutFile& log, SeriesData& d, RunOptio
 // The pith-offset question; every answer leaves all maxser offsets 0 and ipith 0.
 void pithy(Console& con, int maxser, std::vector<int>& pithoff, int& ipith);
 
-// Integer median of the segment lengths last shown (entries 1..ns of seglen).
-int median_segment_length(const SeriesData& d);
-
 }  // namespace mvk

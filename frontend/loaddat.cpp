@@ -426,6 +426,11 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
 }
 
 int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit, const std::string&) {
+  // A data set read in full gets the empty marker after each series' last value.
+  auto loaded = [&d](int ierr) {
+    if (ierr == 0) d.pad_series();
+    return ierr;
+  };
   for (;;) {
     show_menu(con, build.batch);
     const MenuAnswer answer = menu_choice(con, build.batch);
@@ -443,14 +448,14 @@ int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit,
         continue;
       case 1:
       case 2:
-        return read_decadal(con, d, unit, choice);
+        return loaded(read_decadal(con, d, unit, choice));
       case 3:
       case 4: {
         const int ok = choice == 3 ? rd1col(con, d, unit) : rdmcol(con, d, unit);
         con.blank();
         if (ok == 1) {
           con.put(" Input data read successfully");
-          return 0;
+          return loaded(0);
         }
         con.put(" Input data not read in successfully");
         con.put(kContinue);

@@ -9,7 +9,7 @@
 #include "curvemenu.hpp"
 #include "fmtio.hpp"
 #include "loaddat.hpp"
-#include "orderstats.hpp"
+#include "segstats.hpp"
 
 #ifndef MVK_PLPLOT_LIB
 #define MVK_PLPLOT_LIB "/usr/share/plplot"
@@ -50,7 +50,7 @@ long long gap_test(Console& con, const SeriesData& d) {
   con.put(" Regardless of the warning, test for missing data flags:");
   long long total = 0;
   for (int k = 1; k <= d.ns; ++k) {
-    int len = d.iyrs(k, 2) - d.iyrs(k, 1) + 1;
+    int len = d.iyrs.length(k);
     if (len > d.maxyrs) len = d.maxyrs;
     const REAL* col = d.rwmat.col(k);
     int nmiss = 0;
@@ -62,37 +62,6 @@ long long gap_test(Console& con, const SeriesData& d) {
               " missing (negative) values");
   }
   return total;
-}
-
-void segment_statistics(Console& con, OutFile& log, SeriesData& d, const std::string& heading) {
-  for (int k = 1; k <= d.ns; ++k) d.seglen[k - 1] = static_cast<REAL>(d.iyrs(k, 3));
-  REAL med, hi, lo, spread, mn, mx;
-  mfs(d.seglen.data(), d.ns, med, hi, lo, spread, mn, mx);
-  const int segstat[5] = {static_cast<int>(mn), static_cast<int>(lo), static_cast<int>(med),
-                          static_cast<int>(hi), static_cast<int>(mx)};
-  int segcnt[5] = {0, 0, 0, 0, 0};
-  for (int k = 1; k <= d.ns; ++k) {
-    int len = d.iyrs(k, 3);
-    if (len == segstat[0]) ++segcnt[0];
-    if (len >= segstat[1]) ++segcnt[1];
-    if (len >= segstat[2]) ++segcnt[2];
-    if (len >= segstat[3]) ++segcnt[3];
-    if (len == segstat[4]) ++segcnt[4];
-  }
-  auto row = [](const std::string& label, const int* v) {
-    std::string s = fmt::tab(label, 30);
-    for (int i = 0; i < 5; ++i) s += fmt::I(v[i], 6);
-    return s;
-  };
-  const std::string head = fmt::tab(" " + heading, 30) + "   MIN   25%   MED   75%   MAX";
-  con.blank();
-  con.put(head);
-  con.put(row(" Segment length statistics:", segstat));
-  con.put(row(" Series .ge. segment length:", segcnt));
-  log.blank();
-  log.put(head);
-  log.put(row(" SEGMENT LENGTH STATISTICS:", segstat));
-  log.put(row(" SERIES .GE. SEGMENT LENGTH:", segcnt));
 }
 
 void terminate_run(Console& con, const Build& build, bool normal) {

@@ -14,9 +14,6 @@ void write_banner(Console& con, const Build& build);
 // Series of the data set with negative values in their own span: reported on the screen;
 // returns the total count.
 long long gap_test(Console& con, const SeriesData& d);
-// Segment-length statistics of series 1..ns (fills and sorts d.seglen), shown on the screen
-// and in the run log under the given heading.
-void segment_statistics(Console& con, OutFile& log, SeriesData& d, const std::string& heading);
 // "Normal termination" / "Abnormal termination" lines, the wait for RETURN and the stop.
 [[noreturn]] void terminate_run(Console& con, const Build& build, bool normal);
 

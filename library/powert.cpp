@@ -33,7 +33,7 @@ void left_as_is(Console& con, int series, const char* why) {
 
 }  // namespace
 
-REAL slpt1(Console& con, Matrix<REAL>& rwmat, const Matrix<int>& iyrs, int ns,
+REAL slpt1(Console& con, Matrix<REAL>& rwmat, const YearTable& iyrs, int ns,
            const PowerOptions& opt, PowerWork& w) {
   constexpr REAL kLogFloor = -2.9957323f;  // ln 0.05
   w.lnl.clear();
@@ -44,7 +44,7 @@ REAL slpt1(Console& con, Matrix<REAL>& rwmat, const Matrix<int>& iyrs, int ns,
   REAL pavg = 0.0f;
   if (ns <= 0) return pavg;
   for (int i = 1; i <= ns; ++i) {
-    const int n = iyrs(i, 2) - iyrs(i, 1) + 1;
+    const int n = iyrs.length(i);
     REAL* x = rwmat.col(i);
     if (n < 1) {
       w.first.push_back(static_cast<int>(w.lnl.size()));

@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "matrix.hpp"
+#include "yeartable.hpp"
 #include "real.hpp"
 
 namespace mvk {
@@ -40,10 +41,10 @@ struct PowerWork {
   std::vector<int> first;
 };
 
-// Transforms series 1..ns of rwmat (series i in rows 1..iyrs(i,2)-iyrs(i,1)+1) in place and
+// Transforms series 1..ns of rwmat (series i in rows 1..iyrs.length(i)) in place and
 // returns the mean power. A series with no usable point, or whose transformed values are
 // all equal, is left as it was (power 1) and a message names it.
-REAL slpt1(Console& con, Matrix<REAL>& rwmat, const Matrix<int>& iyrs, int ns,
+REAL slpt1(Console& con, Matrix<REAL>& rwmat, const YearTable& iyrs, int ns,
            const PowerOptions& opt, PowerWork& work);
 
 }  // namespace mvk

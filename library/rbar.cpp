@@ -60,7 +60,7 @@ struct CorrSums {
 
 }  // namespace
 
-WindowRbar rrbar(const Matrix<REAL>& x, std::vector<REAL>& r, const Matrix<int>& iyrs, int ns,
+WindowRbar rrbar(const Matrix<REAL>& x, std::vector<REAL>& r, const YearTable& iyrs, int ns,
                  int ystart, int win) {
   const int ify = iyrs(ns + 1, 1);
   const int row0 = ystart - ify;  // 0-based row of the window's first year
@@ -135,7 +135,7 @@ void block_correlations(const REAL* dev, const REAL* ss, int mp, int win, int s0
 // Each series' deviations from its window mean and their sum of squares are formed once;
 // the cross products of a block of series with all later series are accumulated year by
 // year in the order pearsn uses, so every correlation is bit for bit the one of pearsn.
-WindowRbar window_fast(const Matrix<REAL>& x, const Matrix<int>& iyrs, int ns, int ystart,
+WindowRbar window_fast(const Matrix<REAL>& x, const YearTable& iyrs, int ns, int ystart,
                        int win, RunbarWork& w) {
   const int ify = iyrs(ns + 1, 1);
   const int yend = ystart + win - 1;

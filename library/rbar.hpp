@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "matrix.hpp"
+#include "yeartable.hpp"
 #include "real.hpp"
 
 namespace mvk {
@@ -26,7 +27,7 @@ struct WindowRbar {
 // The window runs from year ystart for win years. Every pair of series (in column order)
 // whose common period holds the whole window is correlated; x is in calendar rows, row 1 =
 // iyrs(ns+1, 1). r receives the positive correlations (grown as needed).
-WindowRbar rrbar(const Matrix<REAL>& x, std::vector<REAL>& r, const Matrix<int>& iyrs, int ns,
+WindowRbar rrbar(const Matrix<REAL>& x, std::vector<REAL>& r, const YearTable& iyrs, int ns,
                  int ystart, int win);
 
 // Expressed population signal and effective number of series of a year with n series
@@ -52,7 +53,7 @@ struct RunbarWork {
 // (centre year, nc, rbar, sd, se, EPS, mean values per year).
 struct RunbarArgs {
   const Matrix<REAL>& x;
-  const Matrix<int>& iyrs;
+  const YearTable& iyrs;
   int ns = 0;
   Matrix<REAL>& chron;
   Matrix<REAL>& seg;

@@ -168,7 +168,7 @@ void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar
   }
 }
 
-void rcurve(RcsWork& work, const Matrix<REAL>& x, const Matrix<int>& iyrs, const int* pithoff,
+void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const int* pithoff,
             int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
             int& rclen, Rcpar& rcpar, int& agestart) {
   const int cap = work.cap;
@@ -184,7 +184,7 @@ void rcurve(RcsWork& work, const Matrix<REAL>& x, const Matrix<int>& iyrs, const
   if (ipith != 0 && ns >= 1) agestart = *std::min_element(pithoff, pithoff + ns);
 
   for (int i = 1; i <= ns; ++i) {
-    const int len = iyrs(i, 2) - iyrs(i, 1) + 1;
+    const int len = iyrs.length(i);
     const REAL* col = x.col(i);
     for (int t = 1; t <= len; ++t) {
       const int age = pithoff[i - 1] + t;

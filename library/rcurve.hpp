@@ -25,6 +25,7 @@
 #include "console.hpp"
 #include "growthfit.hpp"
 #include "matrix.hpp"
+#include "yeartable.hpp"
 #include "real.hpp"
 #include "smoothers.hpp"
 #include "spline.hpp"
@@ -61,7 +62,7 @@ struct RcsWork {
 // xmiss); rclen the largest age (-9999 when ns < 1). cutage != 0 fits ages 1..cutage only and
 // holds the curve at its value there beyond. agestart is the age shift (the smallest pith
 // offset when ipith != 0, else 0).
-void rcurve(RcsWork& work, const Matrix<REAL>& x, const Matrix<int>& iyrs, const int* pithoff,
+void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const int* pithoff,
             int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
             int& rclen, Rcpar& rcpar, int& agestart);
 

@@ -67,6 +67,7 @@ inline mvk::SeriesData make_set(const std::vector<Series>& list, int maxyrs = 40
   d.iyrs(d.ns + 1, 1) = lo;
   d.iyrs(d.ns + 1, 2) = hi;
   d.iyrs(d.ns + 1, 3) = hi - lo + 1;
+  d.pad_series();  // as a load leaves it
   d.derive_span();
   return d;
 }

@@ -20,11 +20,11 @@ std::string window_question(bool median) {
          " between -1 and -100, inclusive             ==> ";
 }
 
-// A data set whose segment lengths, as last shown, are the given sorted values.
+// A data set whose series have the given lengths.
 mvk::SeriesData with_lengths(std::vector<float> lengths) {
   mvk::SeriesData d(300, 8);
   d.ns = static_cast<int>(lengths.size());
-  for (int k = 0; k < d.ns; ++k) d.seglen[k] = lengths[k];
+  for (int k = 1; k <= d.ns; ++k) d.iyrs(k, 3) = static_cast<int>(lengths[k - 1]);
   return d;
 }
 

@@ -1,6 +1,8 @@
 // Text helpers and output-file naming of the data model.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "datamodel.hpp"
 #include "fmtio.hpp"
 
@@ -85,11 +87,46 @@ TEST(SeriesData, SpanOfTheWholeSetInEntryNsPlusOne) {
   d.iyrs(4, 2) = 1850;
   d.derive_span();
   EXPECT_EQ(d.nyr, 51);
-  d.rwmat(3, 2) = 1.0f;
-  d.clear_for_load();
-  EXPECT_EQ(d.rwmat(3, 2), mvk::kEmpty);
-  EXPECT_EQ(d.indmat(20, 4), mvk::kEmpty);
   EXPECT_EQ(d.rwsave.cols(), 5);
+}
+
+TEST(SeriesData, PaddingAndClearingCoverOnlyWhatADataSetUses) {
+  mvk::SeriesData d(20, 4);
+  // Nothing is written at allocation: the cells read as zero until a data set uses them.
+  EXPECT_EQ(d.rwmat(20, 4), 0.0f);
+  EXPECT_EQ(d.indmat(1, 1), 0.0f);
+  // Two series of 3 and 5 years in a span of 6 years.
+  d.ns = 2;
+  for (int k = 1; k <= 2; ++k) {
+    d.iyrs(k, 3) = k == 1 ? 3 : 5;
+    for (int r = 1; r <= d.iyrs(k, 3); ++r) d.rwmat(r, k) = static_cast<float>(10 * k + r);
+  }
+  d.iyrs(3, 3) = 6;
+  d.pad_series();
+  for (int r = 1; r <= 6; ++r) {
+    EXPECT_EQ(d.rwmat(r, 1), r <= 3 ? 10.0f + r : mvk::kEmpty) << r;
+    EXPECT_EQ(d.rwmat(r, 2), r <= 5 ? 20.0f + r : mvk::kEmpty) << r;
+  }
+  EXPECT_EQ(d.rwmat(7, 1), 0.0f);  // past the span: untouched
+  EXPECT_EQ(d.rwmat(1, 3), 0.0f);  // past the series: untouched
+  // The next load starts from the empty marker wherever this data set wrote.
+  d.clear_for_load();
+  for (int k = 1; k <= 2; ++k)
+    for (int r = 1; r <= 6; ++r) {
+      EXPECT_EQ(d.rwmat(r, k), mvk::kEmpty);
+      EXPECT_EQ(d.indmat(r, k), mvk::kEmpty);
+    }
+  EXPECT_EQ(d.rwmat(20, 4), 0.0f);
+}
+
+TEST(SeriesData, IsMovedNotCopied) {
+  static_assert(!std::is_copy_constructible_v<mvk::SeriesData>);
+  static_assert(std::is_nothrow_move_constructible_v<mvk::SeriesData>);
+  mvk::SeriesData a(10, 3);
+  a.rwmat(2, 2) = 5.0f;
+  mvk::SeriesData b = std::move(a);
+  EXPECT_EQ(b.rwmat(2, 2), 5.0f);
+  EXPECT_EQ(b.maxyrs, 10);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
 #include "mainprog.hpp"
+#include "segstats.hpp"
 
 namespace {
 
@@ -154,7 +155,6 @@ TEST(SegmentStatistics, FiveLengthsGiveTheirFourthsAndCounts) {
       " SEGMENT LENGTH STATISTICS:      10    20    30    40    50\n"
       " SERIES .GE. SEGMENT LENGTH:      1     4     3     2     1\n",
       e2e::read_file(dir / "log.txt")));
-  EXPECT_EQ(d.seglen[0], 10.0f);  // left sorted
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using Con = CapturedConsole;
 // Series left-justified in their columns, first year 1 for all.
 struct Set {
   mvk::Matrix<REAL> rw;
-  mvk::Matrix<int> iyrs;
+  mvk::YearTable iyrs;
   explicit Set(const std::vector<std::vector<REAL>>& series) : rw(200, static_cast<int>(series.size()) + 1, mvk::kEmpty),
         iyrs(static_cast<int>(series.size()) + 2, 3) {
     for (std::size_t j = 0; j < series.size(); ++j) {

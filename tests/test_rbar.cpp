@@ -26,7 +26,7 @@ using Con = CapturedConsole;
 struct DataSet {
   int ns, ify, ily, nyrs;
   mvk::Matrix<REAL> x, chron, seg, yrs;
-  mvk::Matrix<int> iyrs;
+  mvk::YearTable iyrs;
   DataSet(const std::vector<int>& first, const std::vector<int>& last, int ify_, int ily_)
       : ns(static_cast<int>(first.size())), ify(ify_), ily(ily_), nyrs(ily_ - ify_ + 1),
         x(nyrs + 5, ns, mvk::kEmpty), chron(nyrs + 5, 3), seg(nyrs + 5, 7), yrs(nyrs + 5, 5),

@@ -23,7 +23,7 @@ struct Rig {
   mvk::Console con{in, out};
   mvk::RcsWork work{kCap, con};
   mvk::Matrix<REAL> x{kCap, 6, mvk::kEmpty};
-  mvk::Matrix<int> iyrs{6, 3, 0};
+  mvk::YearTable iyrs{6, 3, 0};
   std::vector<int> pithoff = std::vector<int>(6, 0);
   std::vector<REAL> rcraw = std::vector<REAL>(kCap), rcfit = std::vector<REAL>(kCap);
   int rclen = 0, agestart = -1;
@@ -389,7 +389,7 @@ TEST(Rcurve, EveryOptionOnRealDataSets) {
     mvk::RcsWork work(9000, con);
     const int ns = static_cast<int>(all.size());
     mvk::Matrix<REAL> x(9000, ns, mvk::kEmpty);
-    mvk::Matrix<int> iyrs(ns + 1, 3, 0);
+    mvk::YearTable iyrs(ns + 1, 3, 0);
     std::vector<int> pithoff(ns, 0);
     std::size_t longest = 0;
     for (int i = 1; i <= ns; ++i) {

@@ -1,5 +1,7 @@
 #include "datamodel.hpp"
 
+#include <algorithm>
+
 #include "fmtio.hpp"
 
 namespace mvk {
@@ -7,33 +9,46 @@ namespace mvk {
 void SeriesData::allocate(int maxyrs_, int maxser_) {
   maxyrs = maxyrs_;
   maxser = maxser_;
-  rwmat.resize(maxyrs, maxser, kEmpty);
-  indmat.resize(maxyrs, maxser, kEmpty);
-  rwsave.resize(maxyrs, maxser + 1, 0.0f);
-  iyrs.resize(maxser, 3, 0);
+  // The matrices come zero-filled and unwritten; the empty marker is put where a data set
+  // needs it (pad_series, clear_for_load).
+  rwmat.resize(maxyrs, maxser);
+  indmat.resize(maxyrs, maxser);
+  rwsave.resize(maxyrs, maxser + 1);
+  iyrs.resize(maxser, 3);
   serid.assign(static_cast<std::size_t>(maxser), std::string(8, ' '));
   for (auto& t : title) t.assign(100, ' ');
   ns = 0;
   ify = ily = nyr = 0;
   pithoff.assign(static_cast<std::size_t>(maxser), 0);
   cfloor.assign(static_cast<std::size_t>(maxser), 0.0f);
-  crnorig.resize(maxyrs, 2, 0.0f);
-  crncopy.resize(maxyrs, 2, 0.0f);
-  crnsf.resize(maxyrs, 2, 0.0f);
-  crnstab.resize(maxyrs, 2, 0.0f);
+  crnorig.resize(maxyrs, 2);
+  crncopy.resize(maxyrs, 2);
+  crnsf.resize(maxyrs, 2);
+  crnstab.resize(maxyrs, 2);
   depth.assign(static_cast<std::size_t>(maxyrs), 0);
-  seglen.assign(static_cast<std::size_t>(maxyrs), 0.0f);
-  stiffvec.assign(static_cast<std::size_t>(maxyrs), 0);
-  rbarin.resize(maxyrs, 3, 0.0f);
-  rbarseg.resize(maxyrs, 7, 0.0f);
-  rbarmat.resize(maxyrs, 5, 0.0f);
-  crnhist.resize(maxyrs, 101, 0.0f);
-  niter = 0;
+  used_rows_ = used_cols_ = 0;
+}
+
+void SeriesData::note_used(int rows, int cols) {
+  used_rows_ = std::clamp(std::max(used_rows_, rows), 0, maxyrs);
+  used_cols_ = std::clamp(std::max(used_cols_, cols), 0, maxser);
 }
 
 void SeriesData::clear_for_load() {
-  rwmat.fill(kEmpty);
-  indmat.fill(kEmpty);
+  rwmat.fill(kEmpty, 1, used_rows_, 1, used_cols_);
+  indmat.fill(kEmpty, 1, used_rows_, 1, used_cols_);
+}
+
+void SeriesData::pad_series() {
+  if (ns < 1) return;
+  const int span = std::clamp(iyrs(ns + 1, 3), 0, maxyrs);
+  int rows = span;
+  for (int k = 1; k <= ns; ++k) {
+    const int n = std::clamp(iyrs(k, 3), 0, maxyrs);
+    rows = std::max(rows, n);
+    rwmat.fill(kEmpty, n + 1, span, k, k);
+  }
+  note_used(rows, ns);
 }
 
 void SeriesData::derive_span() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "matrix.hpp"
+#include "yeartable.hpp"
 #include "real.hpp"
 
 namespace mvk {
@@ -24,6 +25,8 @@ struct Build {
 };
 
 // The series of a data set and everything computed per year or per series from them.
+// Storage is sized to the capacities once and written only where a data set puts its values;
+// move-only, so that no careless copy duplicates it.
 struct SeriesData {
   int maxyrs = 0;
   int maxser = 0;
@@ -31,7 +34,7 @@ struct SeriesData {
   Matrix<REAL> rwmat;   // measurements, series k in column k from row 1
   Matrix<REAL> indmat;  // indices, same shape
   Matrix<REAL> rwsave;  // censored measurements, series k in column k+1; column 1 is scratch
-  Matrix<int> iyrs;     // (maxser, 3): first year, last year, length; entry ns+1 the whole set
+  YearTable iyrs;       // (maxser, 3): first year, last year, length; entry ns+1 the whole set
   std::vector<std::string> serid;  // 8-character ids, index 0 is series 1
   std::array<std::string, 3> title;  // three 100-character header lines
   int ns = 0;
@@ -43,20 +46,27 @@ struct SeriesData {
   Matrix<REAL> crnorig, crncopy, crnsf, crnstab;  // (maxyrs, 2)
   std::vector<int> depth;                         // sample depth per year
 
-  // Work storage handed to the engine.
-  std::vector<REAL> seglen;
-  std::vector<int> stiffvec;
-  Matrix<REAL> rbarin, rbarseg, rbarmat, crnhist;
-  int niter = 0;
-
   SeriesData() = default;
   SeriesData(int maxyrs_, int maxser_) { allocate(maxyrs_, maxser_); }
+  SeriesData(const SeriesData&) = delete;
+  SeriesData& operator=(const SeriesData&) = delete;
+  SeriesData(SeriesData&&) noexcept = default;
+  SeriesData& operator=(SeriesData&&) noexcept = default;
   void allocate(int maxyrs_, int maxser_);
 
-  // Every cell of rwmat and indmat set to the empty marker (before each load).
+  // Before each load: the cells the previous data set used go back to the empty marker.
   void clear_for_load();
+  // After a load: in series 1..ns, the rows after each series' last value up to the data set's
+  // span hold the empty marker, as every later step expects.
+  void pad_series();
   // ify, ily and nyr from entry ns+1 of iyrs.
   void derive_span();
+  // Notes that rows 1..rows of columns 1..cols may have been written (so the next
+  // clear_for_load covers them).
+  void note_used(int rows, int cols);
+
+ private:
+  int used_rows_ = 0, used_cols_ = 0;
 };
 
 // Options of a run, collected by the dialogue and handed to the engine.
