@@ -117,7 +117,7 @@ void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
     if (c == 'Y') c = 'y';
     if (c == 'N') c = 'n';
     if (c == 'y' || c == 'n') {
-      opt.cvtweak = c;
+      opt.cvtweak = c == 'y';
       break;
     }
     con.blank();
@@ -129,7 +129,7 @@ void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
       " FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION IS "
       "USED.";
   log.blank();
-  if (opt.cvtweak == 'y') {
+  if (opt.cvtweak) {
     log.put(" VORN CONVERGENCE CRITERIA USED - SHOULD BE FASTER TO CONVERGE");
     log.blank();
     log.put(counted);
@@ -149,9 +149,9 @@ void chronology_options(Console& con, OutFile& log, RunOptions& opt) {
   ask_mean(con, log, opt);
   ask_rbar_window(con, log, opt);
   if (opt.nrbar >= 25) ask_stabilisation(con, opt);
-  opt.keepfit = 'n';
-  opt.sfrescale = 'y';
-  opt.diffspline = 'y';
+  opt.keepfit = false;
+  opt.sfrescale = true;
+  opt.diffspline = true;
   opt.convtol = 0.0001f;
   ask_convergence(con, opt);
   ask_tweaks(con, log, opt);

@@ -19,9 +19,9 @@ struct Result {
 Result options(const std::string& input) {
   Result r;
   r.opt.convtol = 9.0f;
-  r.opt.keepfit = 'y';
-  r.opt.sfrescale = 'n';
-  r.opt.diffspline = 'n';
+  r.opt.keepfit = true;
+  r.opt.sfrescale = false;
+  r.opt.diffspline = false;
   dlg::Log log;
   r.drive = dlg::drive(input,
                        [&](mvk::Console& con) { mvk::chronology_options(con, log.file(), r.opt); });
@@ -37,12 +37,12 @@ TEST(ChronologyOptions, EmptyAnswersTakeEveryDefault) {
   EXPECT_EQ(r.opt.nrbar, 51);
   EXPECT_EQ(r.opt.istab, 1);
   EXPECT_EQ(r.opt.convtol, 0.0001f);
-  EXPECT_EQ(r.opt.cvtweak, 'y');
-  EXPECT_EQ(r.opt.crnmean1, 'y');
-  EXPECT_EQ(r.opt.cvmedian, 'y');
-  EXPECT_EQ(r.opt.keepfit, 'n');
-  EXPECT_EQ(r.opt.sfrescale, 'y');
-  EXPECT_EQ(r.opt.diffspline, 'y');
+  EXPECT_TRUE(r.opt.cvtweak);
+  EXPECT_TRUE(r.opt.crnmean1);
+  EXPECT_TRUE(r.opt.cvmedian);
+  EXPECT_FALSE(r.opt.keepfit);
+  EXPECT_TRUE(r.opt.sfrescale);
+  EXPECT_TRUE(r.opt.diffspline);
   EXPECT_TRUE(
       e2e::same_lines("\n"
                       " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
@@ -147,11 +147,11 @@ TEST(ChronologyOptions, ConvergenceCriterion) {
 
 TEST(ChronologyOptions, ConvergenceTweaks) {
   auto y = options("\n0\n\nyes\n");
-  EXPECT_EQ(y.opt.cvtweak, 'y');
+  EXPECT_TRUE(y.opt.cvtweak);
   auto n = options("\n0\n\nq\nN\n");
-  EXPECT_EQ(n.opt.cvtweak, 'n');
-  EXPECT_EQ(n.opt.crnmean1, 'n');
-  EXPECT_EQ(n.opt.cvmedian, 'n');
+  EXPECT_FALSE(n.opt.cvtweak);
+  EXPECT_FALSE(n.opt.crnmean1);
+  EXPECT_FALSE(n.opt.cvmedian);
   EXPECT_TRUE(e2e::has_lines(kTweaks.substr(1) + "\n Answer not entered as y or n\n" + kTweaks,
                              n.drive.out));
   EXPECT_TRUE(

@@ -84,12 +84,13 @@ struct RunOptions {
   int nrbar = 0;
   int istab = 0;
   REAL convtol = 0.0f;
-  char cvtweak = 'n';
-  char crnmean1 = 'n';
-  char cvmedian = 'n';
-  char keepfit = 'n';
-  char sfrescale = 'y';
-  char diffspline = 'y';
+  // Yes/no choices; answered and logged as y/n characters, held as flags.
+  bool cvtweak = false;    // convergence tweaks
+  bool crnmean1 = false;   // each pass's chronology centred on exactly 1.0
+  bool cvmedian = false;   // median instead of mean absolute differences for convergence
+  bool keepfit = false;    // fixed for every run
+  bool sfrescale = true;   // fixed for every run
+  bool diffspline = true;  // fixed for every run
 };
 
 // Values the main program and the engine pass back and forth between engine calls.
