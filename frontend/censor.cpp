@@ -4,6 +4,7 @@
 
 #include "answers.hpp"
 #include "fmtio.hpp"
+#include "outputs.hpp"
 #include "segstats.hpp"
 #include "trrw.hpp"
 
@@ -237,11 +238,7 @@ std::string censored_name(const std::string& fname, const CensorChoice& c) {
 void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::string& fname) {
   const std::string name = censored_name(fname, c);
   OutFile out;
-  if (!out.open(name)) {
-    con.blank();
-    con.put(" File for censored data could not be created: " + name);
-    Console::stop(1);
-  }
+  create_output(con, out, name, "File for censored data");
   con.blank();
   con.put(" File for censored data created: " + fmt::A(name, 80));
   const std::string code = censor_code(c.answer);

@@ -1,0 +1,21 @@
+#pragma once
+// Creating a result file of a run: a file that cannot be created ends the run with a message
+// naming it and a failure status, never a silent run without it.
+#include <string>
+
+#include "console.hpp"
+#include "textfile.hpp"
+
+namespace mvk {
+
+// Creates (or overwrites) the file `name` as `file`. On failure writes a blank line and
+// " <what> could not be created: <name>" and stops with status 1.
+inline void create_output(Console& con, OutFile& file, const std::string& name,
+                          const std::string& what = "Output file") {
+  if (file.open(name)) return;
+  con.blank();
+  con.put(" " + what + " could not be created: " + name);
+  Console::stop(1);
+}
+
+}  // namespace mvk
