@@ -184,41 +184,33 @@ TEST(Truncate, ASeriesLeftWithFewerThanTwentyValuesStopsTheRun) {
       " appropriate for your data. You might want to consider deleting\n"
       " these series from further analysis if you want to truncate.\n"
       " Review your truncation choice!\n";
-  {
-    auto d = make_set({{"T1", 1750, 1990}, {"T2", 1820, 1990}});
-    auto r = drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1980, d); });
+  const struct Case {
+    std::vector<Series> set;
+    bool after;  // truncate_after, else truncate_before
+    int year;
+    const char* shown;  // the line naming the series
+  } cases[] = {
+      {{{"T1", 1750, 1990}, {"T2", 1820, 1990}}, false, 1980,
+       " Series  T1        truncation before 1980 only leaves   11  values for analysis."},
+      // A series that ends before the year would be left with nothing.
+      {{{"V1", 1700, 1799}, {"V2", 1700, 1990}}, false, 1800,
+       " Series  V1        truncation before 1800 only leaves    0  values for analysis."},
+      {{{"U2", 1700, 1900}, {"U1", 1850, 2000}}, true, 1710,
+       " Series  U2        truncation after 1710 only leaves   11  values for analysis."},
+      // The first series that would be too short ends the run, also one that starts after the year.
+      {{{"U1", 1850, 2000}, {"U2", 1700, 1900}}, true, 1710,
+       " Series  U1        truncation after 1710 only leaves -139  values for analysis."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto d = make_set(c.set);
+    auto r = drive("", [&](mvk::Console& con) {
+      if (c.after) mvk::truncate_after(con, c.year, d);
+      else mvk::truncate_before(con, c.year, d);
+    });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  T1        truncation before 1980 only leaves   11  values for analysis.\n" +
-            advice,
-        r.out));
-  }
-  {
-    // A series that ends before the year would be left with nothing.
-    auto d = make_set({{"V1", 1700, 1799}, {"V2", 1700, 1990}});
-    auto r = drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1800, d); });
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  V1        truncation before 1800 only leaves    0  values for analysis.\n" +
-            advice,
-        r.out));
-  }
-  {
-    auto d = make_set({{"U2", 1700, 1900}, {"U1", 1850, 2000}});
-    auto r = drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1710, d); });
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  U2        truncation after 1710 only leaves   11  values for analysis.\n" +
-            advice,
-        r.out));
-  }
-  {
-    // The first series that would be too short ends the run, also one that starts after the year.
-    auto d = make_set({{"U1", 1850, 2000}, {"U2", 1700, 1900}});
-    auto r = drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1710, d); });
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  U1        truncation after 1710 only leaves -139  values for analysis.\n" +
-            advice,
-        r.out));
+    EXPECT_TRUE(e2e::same_lines("\n" + std::string(c.shown) + "\n" + advice, r.out));
   }
 }
 
