@@ -1,42 +1,18 @@
 #pragma once
-// Driving the option dialogue in process: a Console on scripted input, a small hand-made
-// data set, and the run log in a temporary folder.
+// Driving the option dialogue in process: the captured console, a small hand-made data set,
+// and the run log in a temporary folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console.hpp"
+#include "console_capture.hpp"
 #include "datamodel.hpp"
 #include "e2e_harness.hpp"
 #include "textfile.hpp"
 
 namespace dlg {
-
-// What a dialogue step printed and how it ended.
-struct Drive {
-  std::string out;
-  bool stopped = false;  // ended the program
-  int status = -1;       // its exit status when it did
-};
-
-template <class F>
-Drive drive(const std::string& input, F&& step) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  mvk::Console con(in, out);
-  Drive r;
-  try {
-    step(con);
-  } catch (const mvk::ProgramExit& e) {
-    r.stopped = true;
-    r.status = e.status;
-  }
-  r.out = out.str();
-  return r;
-}
 
 struct Series {
   std::string id;

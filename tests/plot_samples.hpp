@@ -1,6 +1,6 @@
 #pragma once
-// Small data sets for every plot routine, a console driven by a scripted input, and a look
-// into the PostScript files the plots write.
+// Small data sets for every plot routine, a Plotter on the null device, and a look into the
+// PostScript files the plots write.
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
+#include "console_capture.hpp"
 #include "matrix.hpp"
 #include "plots.hpp"
 
 namespace plotsamples {
 
 using mvk::REAL;
-
-// A console whose answers come from a script and whose output is kept.
-struct ScriptedConsole {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-  explicit ScriptedConsole(const std::string& script) : in(script) {}
-  std::string text() const { return out.str(); }
-};
 
 // A Plotter that draws on PLplot's null device and never pauses.
 inline mvk::Plotter null_plotter() {

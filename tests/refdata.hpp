@@ -1,42 +1,44 @@
 #pragma once
-// Reference values written by the committed scripts in tests/reference/ (one record per
-// line: a key, then its numbers).
+// Reader of the reference values the committed scripts in tests/reference/ write. A file holds
+// named records, a name then its numbers ("bw_loc 1.0089"), and blocks that start with a line
+// "case <name> <fields...>": the lines of numbers after it are the block's rows, a named line
+// inside it ("coef ...", "ss ...") is a record of the block. Empty lines and lines starting
+// with # are passed over.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace refdata {
 
-inline std::string reference_path(const std::string& name) {
-  return std::string(MVK_TEST_DATA) + "/../reference/" + name;
-}
+using Record = std::vector<double>;
+
+std::string reference_path(const std::string& name);
+
+// One "case" block.
+struct Case {
+  std::vector<std::string> head;  // the words of the "case" line after "case"
+  std::vector<Record> lines;      // the lines of numbers, in file order
+  std::map<std::string, Record> records;
+
+  const std::string& name() const { return head.at(0); }
+  // Field i of the "case" line (0 is the name) read as a number.
+  double field(std::size_t i) const { return std::stod(head.at(i)); }
+  // Column j of the rows.
+  Record column(std::size_t j) const;
+  // A named record of the block; a test failure when there is none.
+  const Record& record(const std::string& key) const;
+};
 
 class File {
  public:
-  explicit File(const std::string& name) {
-    std::ifstream in(reference_path(name));
-    EXPECT_TRUE(in.good()) << "missing reference file " << name;
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream ls(line);
-      std::string key;
-      if (!(ls >> key)) continue;
-      std::vector<double> v;
-      double d;
-      while (ls >> d) v.push_back(d);
-      values_[key] = v;
-    }
-  }
-  const std::vector<double>& operator[](const std::string& key) const {
-    static const std::vector<double> none;
-    auto it = values_.find(key);
-    EXPECT_TRUE(it != values_.end()) << "no reference record " << key;
-    return it == values_.end() ? none : it->second;
-  }
+  // A missing file is a test failure.
+  explicit File(const std::string& name);
+  // A named record outside the blocks; a test failure when there is none.
+  const Record& operator[](const std::string& key) const;
   double one(const std::string& key) const {
     const auto& v = (*this)[key];
     return v.empty() ? 0.0 : v[0];
@@ -46,10 +48,20 @@ class File {
     const auto& v = (*this)[key];
     return std::vector<T>(v.begin(), v.end());
   }
+  const std::vector<Case>& cases() const { return cases_; }
 
  private:
-  std::map<std::string, std::vector<double>> values_;
+  std::map<std::string, Record> values_;
+  std::vector<Case> cases_;
 };
+
+// Every "case" block of the file, in file order.
+inline std::vector<Case> cases(const std::string& name) { return File(name).cases(); }
+
+template <typename T>
+std::vector<T> as(const Record& v) {
+  return std::vector<T>(v.begin(), v.end());
+}
 
 // Element-wise comparison within a relative-or-absolute tolerance.
 template <typename A, typename B>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "e2e_harness.hpp"
 #include "loaddat.hpp"
 #include "real.hpp"
@@ -15,9 +16,8 @@ namespace rwl {
 inline std::vector<std::vector<mvk::REAL>> read(const std::string& file) {
   mvk::SeriesData d(5000, 700);
   std::istringstream unit(e2e::read_file(e2e::data_path(file)));
-  std::istringstream answers("1\n");
-  std::ostringstream screen;
-  mvk::Console con(answers, screen);
+  CapturedConsole screen("1\n");
+  mvk::Console& con = screen.con;
   std::vector<std::vector<mvk::REAL>> series;
   if (mvk::loaddat(con, mvk::Build{5000, 700, "Morvakent_2019 ", false}, d, unit, file) != 0) return series;
   for (int k = 1; k <= d.ns; ++k) {

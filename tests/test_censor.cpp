@@ -44,7 +44,7 @@ void expect_span(const mvk::SeriesData& d, int first, int last) {
 TEST(Censor, MinimumLengthKeepsLongSeriesInOrderAndFreesTheRest) {
   auto d = make_set({{"A", 1600, 1679}, {"B", 1650, 1749}, {"C", 1690, 1989}});
   bool kept = false;
-  auto r = dlg::drive("", [&](mvk::Console& con) { kept = mvk::cenbyseg(con, 100, d); });
+  auto r = drive("", [&](mvk::Console& con) { kept = mvk::cenbyseg(con, 100, d); });
   ASSERT_TRUE(kept);
   EXPECT_TRUE(e2e::same_lines(
       "\n"
@@ -77,7 +77,7 @@ TEST(Censor, NothingChangesWhenNoSeriesQualifies) {
   };
   for (auto& c : cases) {
     bool kept = true;
-    auto r = dlg::drive("", [&](mvk::Console& con) { kept = c.step(con); });
+    auto r = drive("", [&](mvk::Console& con) { kept = c.step(con); });
     EXPECT_FALSE(kept) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_EQ(d.ns, 2) << c.what;
@@ -101,7 +101,7 @@ TEST(Censor, StartYearChoicesIncludeTheYearItselfAndYearZero) {
   for (const auto& c : cases) {
     auto d = make_set({{"P", -50, 49}, {"Q", 10, 109}, {"R", 1700, 1799}}, 2000);
     bool kept = false;
-    dlg::drive("", [&](mvk::Console& con) {
+    drive("", [&](mvk::Console& con) {
       kept = c.after ? mvk::cenayify(con, c.year, d) : mvk::cenbyify(con, c.year, d);
     });
     ASSERT_TRUE(kept) << c.year;
@@ -118,7 +118,7 @@ TEST(Censor, StartYearChoicesIncludeTheYearItselfAndYearZero) {
 
 TEST(Censor, MinimumStartYearShowsTheNewSpanInFreeFormAndItsTable) {
   auto d = make_set({{"P", -50, 49}, {"Q", 10, 109}, {"R", 1700, 1799}}, 2000);
-  auto r = dlg::drive("", [&](mvk::Console& con) { mvk::cenayify(con, 0, d); });
+  auto r = drive("", [&](mvk::Console& con) { mvk::cenayify(con, 0, d); });
   EXPECT_TRUE(e2e::same_lines(
       " 1799 10 1790\n"
       "\n"
@@ -132,7 +132,7 @@ TEST(Censor, MinimumStartYearShowsTheNewSpanInFreeFormAndItsTable) {
 TEST(Censor, CommonPeriodKeepsCoveringSeriesCutToThePeriod) {
   auto d = make_set({{"S1", 1750, 1990}, {"S2", 1810, 1950}, {"S3", 1790, 1905}});
   auto r =
-      dlg::drive("", [&](mvk::Console& con) { EXPECT_TRUE(mvk::cenbycom(con, 1800, 1900, d)); });
+      drive("", [&](mvk::Console& con) { EXPECT_TRUE(mvk::cenbycom(con, 1800, 1900, d)); });
   EXPECT_TRUE(e2e::same_lines(
       "\n"
       " Total chronology length shortened:    140  years\n"
@@ -151,13 +151,13 @@ TEST(Censor, CommonPeriodKeepsCoveringSeriesCutToThePeriod) {
 
 TEST(Censor, CommonPeriodShowsTheShortenedLineEvenWithoutShortening) {
   auto d = make_set({{"S1", 1800, 1900}});
-  auto r = dlg::drive("", [&](mvk::Console& con) { mvk::cenbycom(con, 1800, 1900, d); });
+  auto r = drive("", [&](mvk::Console& con) { mvk::cenbycom(con, 1800, 1900, d); });
   EXPECT_TRUE(e2e::has_lines(" Total chronology length shortened:      0  years", r.out));
 }
 
 TEST(Truncate, BeforeAMinimumStartYearShiftsTheValues) {
   auto d = make_set({{"T1", 1750, 1990}, {"T2", 1820, 1990}});
-  auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1800, d); });
+  auto r = drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1800, d); });
   EXPECT_FALSE(r.stopped);
   EXPECT_EQ(r.out, "");
   expect_series(d, 1, 1, 1800, 1990, 241);
@@ -169,7 +169,7 @@ TEST(Truncate, BeforeAMinimumStartYearShiftsTheValues) {
 
 TEST(Truncate, AfterAMaximumEndYearEmptiesTheLaterRows) {
   auto d = make_set({{"U1", 1850, 2000}, {"U2", 1700, 1900}});
-  dlg::drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1950, d); });
+  drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1950, d); });
   expect_series(d, 1, 1, 1850, 1950, 151);
   expect_series(d, 2, 2, 1700, 1900, 201);
   expect_span(d, 1700, 1950);
@@ -184,41 +184,33 @@ TEST(Truncate, ASeriesLeftWithFewerThanTwentyValuesStopsTheRun) {
       " appropriate for your data. You might want to consider deleting\n"
       " these series from further analysis if you want to truncate.\n"
       " Review your truncation choice!\n";
-  {
-    auto d = make_set({{"T1", 1750, 1990}, {"T2", 1820, 1990}});
-    auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1980, d); });
+  const struct Case {
+    std::vector<Series> set;
+    bool after;  // truncate_after, else truncate_before
+    int year;
+    const char* shown;  // the line naming the series
+  } cases[] = {
+      {{{"T1", 1750, 1990}, {"T2", 1820, 1990}}, false, 1980,
+       " Series  T1        truncation before 1980 only leaves   11  values for analysis."},
+      // A series that ends before the year would be left with nothing.
+      {{{"V1", 1700, 1799}, {"V2", 1700, 1990}}, false, 1800,
+       " Series  V1        truncation before 1800 only leaves    0  values for analysis."},
+      {{{"U2", 1700, 1900}, {"U1", 1850, 2000}}, true, 1710,
+       " Series  U2        truncation after 1710 only leaves   11  values for analysis."},
+      // The first series that would be too short ends the run, also one that starts after the year.
+      {{{"U1", 1850, 2000}, {"U2", 1700, 1900}}, true, 1710,
+       " Series  U1        truncation after 1710 only leaves -139  values for analysis."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto d = make_set(c.set);
+    auto r = drive("", [&](mvk::Console& con) {
+      if (c.after) mvk::truncate_after(con, c.year, d);
+      else mvk::truncate_before(con, c.year, d);
+    });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  T1        truncation before 1980 only leaves   11  values for analysis.\n" +
-            advice,
-        r.out));
-  }
-  {
-    // A series that ends before the year would be left with nothing.
-    auto d = make_set({{"V1", 1700, 1799}, {"V2", 1700, 1990}});
-    auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_before(con, 1800, d); });
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  V1        truncation before 1800 only leaves    0  values for analysis.\n" +
-            advice,
-        r.out));
-  }
-  {
-    auto d = make_set({{"U2", 1700, 1900}, {"U1", 1850, 2000}});
-    auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1710, d); });
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  U2        truncation after 1710 only leaves   11  values for analysis.\n" +
-            advice,
-        r.out));
-  }
-  {
-    // The first series that would be too short ends the run, also one that starts after the year.
-    auto d = make_set({{"U1", 1850, 2000}, {"U2", 1700, 1900}});
-    auto r = dlg::drive("", [&](mvk::Console& con) { mvk::truncate_after(con, 1710, d); });
-    EXPECT_TRUE(e2e::same_lines(
-        "\n Series  U1        truncation after 1710 only leaves -139  values for analysis.\n" +
-            advice,
-        r.out));
+    EXPECT_TRUE(e2e::same_lines("\n" + std::string(c.shown) + "\n" + advice, r.out));
   }
 }
 
@@ -250,7 +242,7 @@ TEST(CensoredData, CodeGoesIntoTheTitleLinesForTheRestOfTheRun) {
   d.title = {"Site W", "", std::string(84, '-') + "abcdefgh"};
   e2e::TempDir dir;
   const std::string fname = (dir.path() / "w.rwl").string();
-  auto r = dlg::drive("", [&](mvk::Console& con) { mvk::savcen(con, {'6', 1812, 0}, d, fname); });
+  auto r = drive("", [&](mvk::Console& con) { mvk::savcen(con, {'6', 1812, 0}, d, fname); });
   EXPECT_FALSE(r.stopped);
   const std::string t1 = "Site W" + std::string(78, ' ') + "TRNA" + std::string(12, ' ');
   const std::string t2 = std::string(84, ' ') + "TRNA" + std::string(12, ' ');
@@ -290,8 +282,8 @@ class CensorMenu : public ::testing::Test {
   mvk::SeriesData d = make_set({{"A", 1600, 1679}, {"B", 1650, 1749}, {"C", 1690, 1989}});
   dlg::Log log;
   std::string fname() const { return (log.dir().path() / "site.rwl").string(); }
-  dlg::Drive menu(const std::string& input) {
-    return dlg::drive(
+  Drive menu(const std::string& input) {
+    return drive(
         input, [&](mvk::Console& con) { choice = mvk::censoring(con, log.file(), d, fname()); });
   }
   mvk::CensorChoice choice{'?', 0, 0};

@@ -11,7 +11,7 @@ namespace {
 using namespace dlg;
 
 struct Result {
-  dlg::Drive drive;
+  Drive drive;
   mvk::RunOptions opt;
   std::string log;
 };
@@ -23,8 +23,7 @@ Result options(const std::string& input) {
   r.opt.sfrescale = false;
   r.opt.diffspline = false;
   dlg::Log log;
-  r.drive = dlg::drive(input,
-                       [&](mvk::Console& con) { mvk::chronology_options(con, log.file(), r.opt); });
+  r.drive = drive(input, [&](mvk::Console& con) { mvk::chronology_options(con, log.file(), r.opt); });
   r.log = log.text();
   return r;
 }

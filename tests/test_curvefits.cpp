@@ -7,11 +7,11 @@
 #include <cmath>
 #include <fstream>
 #include <numeric>
-#include <sstream>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "curvefit.hpp"
-#include "refcases.hpp"
+#include "refdata.hpp"
 #include "supsmu.hpp"
 #include "rwl_reader.hpp"
 
@@ -19,13 +19,10 @@ using mvk::REAL;
 
 namespace {
 
-struct Fixture {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
+struct Fixture : CapturedConsole {
   mvk::CurveFitWork wk;
   explicit Fixture(int maxyrs = 3000, bool batch = false, const std::string& input = "")
-      : in(input), wk(maxyrs, con, batch) {}
+      : CapturedConsole(input), wk(maxyrs, con, batch) {}
 
   // Fits y with option code; returns the code reported. The curve starts as all 7.
   int fit(const std::vector<REAL>& y, int code, std::vector<REAL>& curve, int nfit = -1,
@@ -53,14 +50,14 @@ REAL mean_of(const std::vector<REAL>& y, int n) {
 }
 
 TEST(Curve, NegativeExponentialReachesLeastSquaresOptimum) {
-  const auto cases = refcases::read("negexp_ref.txt", 4);
+  const auto cases = refdata::cases("negexp_ref.txt");
   ASSERT_EQ(cases.size(), 4u);
   Fixture f;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head[0]);
     const int nfit = std::stoi(c.head[2]);
     const int neval = std::stoi(c.head[3]);
-    const auto y = refcases::as<REAL>(c.lines[0]);
+    const auto y = refdata::as<REAL>(c.lines[0]);
     const auto& ref = c.lines[1];
     const double a = c.lines[2][0], b = c.lines[2][1], d = c.lines[2][2];
     const auto& search = c.lines[3];  // iterations, b, a, d of the step search; 0 = failed
@@ -102,7 +99,7 @@ TEST(Curve, NegativeExponentialReachesLeastSquaresOptimum) {
       EXPECT_EQ(cv, yhat);
     }
   }
-  EXPECT_EQ(f.out.str(), "");
+  EXPECT_EQ(f.text(), "");
 }
 
 TEST(Curve, FailuresMarkTheCurve) {
@@ -114,7 +111,7 @@ TEST(Curve, FailuresMarkTheCurve) {
   mvk::curve(f.con, 15, 15, y.data(), yhat.data(), coef, f.wk.ework.data());
   EXPECT_EQ(coef[1], mvk::kFailNegExp);
   EXPECT_EQ(yhat[0], mvk::kFailNegExp);
-  EXPECT_EQ(f.out.str(), ">> sbr curve:  only 15 values, no exponential curve fit\n");
+  EXPECT_EQ(f.text(), ">> sbr curve:  only 15 values, no exponential curve fit\n");
   // the last ten values all 0: the start rate is infinite and the exponent limit fails it
   y = series(40, decay);
   for (int t = 30; t < 40; ++t) y[t] = 0.0f;
@@ -182,7 +179,7 @@ TEST(Xmean, NoValuesStopsAfterReturn) {
     } catch (const mvk::ProgramExit& e) {
       EXPECT_EQ(e.status, 0);
     }
-    EXPECT_EQ(f.out.str(), batch ? "\nError in xmean: n=0\n" : "\nerror in xmean: n=0\n");
+    EXPECT_EQ(f.text(), batch ? "\nError in xmean: n=0\n" : "\nerror in xmean: n=0\n");
   }
 }
 
@@ -230,7 +227,7 @@ TEST(Curvefits, LineAndMeanOptionsWithFallbacks) {
       mvk::trend(n, n, c.y.data(), expect.data(), slope, icpt);
     }
     EXPECT_EQ(cv, expect);
-    EXPECT_EQ(f.out.str(), c.screen);
+    EXPECT_EQ(f.text(), c.screen);
   }
 }
 
@@ -296,7 +293,7 @@ TEST(Curvefits, UnfittableSplineFallsBackToMean) {
     par.stiff0 = c.stiff0;
     EXPECT_EQ(f.fit(y, c.code, cv, c.nfit, par), 6);
     EXPECT_EQ(cv, std::vector<REAL>(c.n, mean_of(y, c.nfit)));
-    EXPECT_EQ(f.out.str(), "");
+    EXPECT_EQ(f.text(), "");
   }
   // Negative starting stiffnesses that never reach 0 act as their absolute values.
   Fixture f;
@@ -361,7 +358,7 @@ TEST(Curvefits, AgeDependentSplineAndItsEnd) {
 
 TEST(Curvefits, SuperSmootherMatchesR) {
   // span 0.3 below 40 fitted values, cross-validated spans from 40 on
-  const auto cases = refcases::read("supsmu_ref.txt", 4);
+  const auto cases = refdata::cases("supsmu_ref.txt");
   int used = 0;
   for (const auto& c : cases) {
     const std::string name = c.head[0];
@@ -369,7 +366,7 @@ TEST(Curvefits, SuperSmootherMatchesR) {
     ++used;
     SCOPED_TRACE(name);
     Fixture f;
-    const auto y = refcases::as<REAL>(c.lines[2]);
+    const auto y = refdata::as<REAL>(c.lines[2]);
     std::vector<REAL> cv;
     EXPECT_EQ(f.fit(y, -5, cv), -5);
     for (std::size_t k = 0; k < y.size(); ++k) EXPECT_NEAR(cv[k], c.lines[3][k], 1e-6);
@@ -408,7 +405,7 @@ TEST(Curvefits, SeriesLongerThanCapacityStops) {
   } catch (const mvk::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
-  EXPECT_EQ(f.out.str(),
+  EXPECT_EQ(f.text(),
             "\n *** series too long for spline subroutine ***\n"
             "  *** enlarge mxy parameter in subroutine ***\n\n");
 }

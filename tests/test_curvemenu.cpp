@@ -29,7 +29,7 @@ mvk::SeriesData with_lengths(std::vector<float> lengths) {
 }
 
 struct Result {
-  dlg::Drive drive;
+  Drive drive;
   mvk::CurveFitNext next = mvk::CurveFitNext::RunLoop;
   mvk::RunOptions opt;
   mvk::Protocol proto;
@@ -45,7 +45,7 @@ Result menus(const std::string& input, std::vector<float> lengths = {100, 137, 2
   r.proto.iredo = redo ? 1 : 0;
   r.opt.iopt = 99;
   dlg::Log log;
-  r.drive = dlg::drive(input, [&](mvk::Console& con) {
+  r.drive = drive(input, [&](mvk::Console& con) {
     r.next = mvk::curve_fit_menus(con, log.file(), d, r.opt, r.proto, redo);
   });
   r.log = log.text();

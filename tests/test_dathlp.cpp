@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "console_capture.hpp"
 #include "dathlp.hpp"
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
@@ -23,16 +24,15 @@ struct Shown {
 
 Shown run_snoop(const std::string& text, const std::string& answers, bool help = false) {
   std::istringstream file(text);
-  std::istringstream in(answers);
-  std::ostringstream screen;
-  mvk::Console con(in, screen);
+  CapturedConsole screen(answers);
+  mvk::Console& con = screen.con;
   // Skip a record first: the preview must start from the first record all the same.
   std::string skipped;
   std::getline(file, skipped);
   if (help) mvk::dathlp(con, file);
   else mvk::snoop(con, file);
   Shown s;
-  s.screen = screen.str();
+  s.screen = screen.text();
   std::getline(file, s.next_record);
   return s;
 }
@@ -131,9 +131,8 @@ TEST(Dathlp, DecadalExamplesRead) {
       if (!l.empty()) text += l.substr(1) + "\n";
     return text;
   };
-  std::istringstream cin_;
-  std::ostringstream screen;
-  mvk::Console con(cin_, screen);
+  CapturedConsole screen;
+  mvk::Console& con = screen.con;
   const struct {
     mvk::SeriesMode mode;
     std::string text;

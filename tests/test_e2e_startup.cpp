@@ -1,8 +1,7 @@
 // The start-up of Morvakent_2019 as a new user meets it, run end to end.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "console_capture.hpp"
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
 #include "mainprog.hpp"
@@ -136,9 +135,8 @@ TEST(SegmentStatistics, FiveLengthsGiveTheirFourthsAndCounts) {
   mvk::SeriesData d(60, 6);
   d.ns = 5;
   for (int k = 1; k <= 5; ++k) d.iyrs(k, 3) = 60 - 10 * k;  // 50, 40, 30, 20, 10
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  CapturedConsole screen;
+  mvk::Console& con = screen.con;
   e2e::TempDir dir;
   mvk::OutFile log((dir / "log.txt").string());
   mvk::segment_statistics(con, log, d, "ORIGINAL DATA SET");
@@ -148,7 +146,7 @@ TEST(SegmentStatistics, FiveLengthsGiveTheirFourthsAndCounts) {
       " ORIGINAL DATA SET              MIN   25%   MED   75%   MAX\n"
       " Segment length statistics:      10    20    30    40    50\n"
       " Series .ge. segment length:      1     4     3     2     1\n",
-      out.str()));
+      screen.text()));
   EXPECT_TRUE(e2e::same_lines(
       "\n"
       " ORIGINAL DATA SET              MIN   25%   MED   75%   MAX\n"

@@ -1,9 +1,7 @@
 // The fixed-width record layer and the console: field rules, free-form answers, line input.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "console.hpp"
+#include "console_capture.hpp"
 #include "fmtio.hpp"
 
 namespace fmt = mvk::fmt;
@@ -100,11 +98,10 @@ TEST(ConsoleInput, CarriageReturnsDroppedTabsExpandedOutputFlushedFirst) {
   EXPECT_EQ(mvk::clean_input_line("12345678\tx"), "12345678        x");
   EXPECT_EQ(mvk::clean_input_line("\t"), "        ");
 
-  std::istringstream in("first\r\nsecond\n");
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  CapturedConsole screen("first\r\nsecond\n");
+  mvk::Console& con = screen.con;
   con.prompt(" Question");
-  EXPECT_EQ(out.str(), " Question" + std::string(40, ' ') + "==> ");
+  EXPECT_EQ(screen.text(), " Question" + std::string(40, ' ') + "==> ");
   std::string line;
   ASSERT_TRUE(con.get_line(line));
   EXPECT_EQ(line, "first");
@@ -114,25 +111,23 @@ TEST(ConsoleInput, CarriageReturnsDroppedTabsExpandedOutputFlushedFirst) {
 }
 
 TEST(ConsoleInput, DefaultOnlyForAWhollyBlankAnswer) {
-  std::istringstream in("\n   \n 5\n");
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  CapturedConsole screen("\n   \n 5\n");
+  mvk::Console& con = screen.con;
   EXPECT_EQ(con.answer_or("1"), "1");
   EXPECT_EQ(con.answer_or("1"), "1");
   EXPECT_EQ(con.answer_or("1"), " 5");  // a leading blank does not let the default in
 }
 
 TEST(ConsoleInput, EndOfInputAtAQuestionEndsWithFailureStatus) {
-  std::istringstream in("");
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  CapturedConsole screen("");
+  mvk::Console& con = screen.con;
   try {
     con.answer();
     FAIL() << "answer() returned at end of input";
   } catch (const mvk::ProgramExit& e) {
     EXPECT_EQ(e.status, mvk::kExitUnreadable);
   }
-  EXPECT_NE(out.str().find("Hit RETURN to Quit"), std::string::npos);
+  EXPECT_NE(screen.text().find("Hit RETURN to Quit"), std::string::npos);
 }
 
 }  // namespace

@@ -5,17 +5,14 @@
 
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "growthfit.hpp"
-#include "screen.hpp"
 
 using mvk::REAL;
 
 namespace {
-
-using testscreen::Screen;
 
 // Objective of model 1 (a e^(b t) + d) by the textbook formula, in double precision.
 double ss_model1(double a, double b, double d, const std::vector<REAL>& y) {
@@ -29,7 +26,7 @@ double ss_model1(double a, double b, double d, const std::vector<REAL>& y) {
 }
 
 struct Model1Fixture : ::testing::Test {
-  Screen scr;
+  CapturedConsole scr;
   std::vector<REAL> tk{1, 2}, yk{1, 1};
   mvk::GrowthProblem prob{1, 9000, 2, tk.data(), yk.data()};
   mvk::Simplex s;
@@ -50,7 +47,7 @@ TEST_F(Model1Fixture, InitialSimplexIsTheStartAndTheFixedTablePoints) {
     EXPECT_NEAR(s.y(i), ss_model1(expect[i - 1][0], expect[i - 1][1], expect[i - 1][2], yk), 1e-6);
   }
   EXPECT_EQ(nfunk, 0);
-  EXPECT_EQ(scr.out.str(), "itmax exceeded in amoeba\n");
+  EXPECT_EQ(scr.text(), "itmax exceeded in amoeba\n");
   // The curve is evaluated from row 1 whatever it holds: 0.5 e^0 + 0.
   EXPECT_FLOAT_EQ(yhat[0], 0.5f);
   EXPECT_FLOAT_EQ(fmin, 0.5f);  // (0.5 - 1)^2 twice
@@ -131,7 +128,7 @@ TEST_F(Model1Fixture, EqualObjectivesConvergeAtOnceOnTheLaterVertex) {
   EXPECT_EQ(s.p(1, 3), 0.1f);
   EXPECT_EQ(s.p(4, 3), 0.0f);
   EXPECT_EQ(nfunk, 0);
-  EXPECT_EQ(scr.out.str(), "");
+  EXPECT_EQ(scr.text(), "");
 }
 
 TEST_F(Model1Fixture, AllObjectivesZeroRunToTheEvaluationLimit) {
@@ -141,7 +138,7 @@ TEST_F(Model1Fixture, AllObjectivesZeroRunToTheEvaluationLimit) {
   ASSERT_TRUE(mvk::gamoeba(scr.con, s, x, 3, nfunk, prob, 2, yhat.data(), fmin));
   EXPECT_GE(nfunk, 2000);
   EXPECT_EQ(fmin, 0.0f);
-  EXPECT_EQ(scr.out.str(), "itmax exceeded in amoeba\n");
+  EXPECT_EQ(scr.text(), "itmax exceeded in amoeba\n");
 }
 
 TEST_F(Model1Fixture, TrialPointsReflectExpandAndContractThroughTheCentroid) {
@@ -178,7 +175,7 @@ TEST_F(Model1Fixture, TrialPointsReflectExpandAndContractThroughTheCentroid) {
 }
 
 TEST(Ametry, NegativeAsymptoteOfModelsTwoAndThreeIsEvaluatedAsZero) {
-  Screen scr;
+  CapturedConsole scr;
   std::vector<REAL> tk{1, 2, 3}, yk{1, 2, 3};
   for (int model : {2, 3}) {
     SCOPED_TRACE(model);
@@ -198,7 +195,7 @@ TEST(Ametry, NegativeAsymptoteOfModelsTwoAndThreeIsEvaluatedAsZero) {
 }
 
 TEST(Gamoff, TrialsOutsideTheDomainAreInfeasibleNotFatal) {
-  Screen scr;
+  CapturedConsole scr;
   std::vector<REAL> tk{1, 2, 3}, yk{1, 1, 1};
   struct Case {
     int model;
@@ -226,13 +223,13 @@ TEST(Gamoff, TrialsOutsideTheDomainAreInfeasibleNotFatal) {
   std::vector<REAL> x{1, 0.5f, 0, -1, 0};
   mvk::GrowthProblem prob{3, 9000, 3, tk.data(), yk.data()};
   EXPECT_NEAR(mvk::gamoff(scr.con, x.data(), prob), 1.0 + std::pow(std::sqrt(2.0) - 1, 2), 1e-6);
-  EXPECT_EQ(scr.out.str(), "");
+  EXPECT_EQ(scr.text(), "");
 }
 
 TEST(Gamoeba, FitStartedOutsideTheDomainMovesBackIntoIt) {
   // A start vertex with shift -3 is infeasible; the table vertices are not, and the fit
   // goes on to a finite curve without a stop.
-  Screen scr;
+  CapturedConsole scr;
   const int n = 40;
   std::vector<REAL> tk(n), yk(n), yhat(n);
   for (int k = 1; k <= n; ++k) {
@@ -252,7 +249,7 @@ TEST(Gamoeba, FitStartedOutsideTheDomainMovesBackIntoIt) {
 }
 
 TEST(Gamoeba, ObjectiveThatIsNotANumberFailsWithTheMarkAtOnce) {
-  Screen scr;
+  CapturedConsole scr;
   const int n = 30;
   std::vector<REAL> tk(n), yk(n), yhat(n, 5.0f);
   for (int k = 1; k <= n; ++k) {
@@ -280,11 +277,11 @@ TEST(Gamoeba, ObjectiveThatIsNotANumberFailsWithTheMarkAtOnce) {
   int nfunk;
   EXPECT_FALSE(mvk::gamoeba(scr.con, s, x, 5, nfunk, prob, n, yhat.data(), fmin));
   EXPECT_EQ(yhat[0], mvk::kFailNegExp);
-  EXPECT_EQ(scr.out.str(), "");  // no run to the evaluation limit
+  EXPECT_EQ(scr.text(), "");  // no run to the evaluation limit
 }
 
 TEST(Gamoff, MoreValuesThanTheCapacityStopsWithItsMessage) {
-  Screen scr;
+  CapturedConsole scr;
   std::vector<REAL> tk{1, 2, 3}, yk{1, 1, 1};
   REAL x[5] = {};
   mvk::GrowthProblem prob{1, 2, 3, tk.data(), yk.data()};
@@ -294,7 +291,7 @@ TEST(Gamoff, MoreValuesThanTheCapacityStopsWithItsMessage) {
   } catch (const mvk::ProgramExit& e) {
     EXPECT_EQ(e.status, 0);
   }
-  EXPECT_EQ(scr.out.str(), "\nin gamoff ne > nemax:          3         2\nbye.\n");
+  EXPECT_EQ(scr.text(), "\nin gamoff ne > nemax:          3         2\nbye.\n");
 }
 
 TEST(StartValues, ExactCurvesGiveTheirOwnParameters) {
@@ -312,14 +309,14 @@ TEST(StartValues, ExactCurvesGiveTheirOwnParameters) {
   for (int k = 0; k < n; ++k) EXPECT_NEAR(yhat[k], y[k], 1e-5);
 
   // Values equal to the missing marker 0 are skipped by both regressions.
-  Screen scr;
+  CapturedConsole scr;
   for (int k = 1; k <= n; ++k) y[k - 1] = 0.5f * k * std::exp(-0.05f * k);
   y[3] = 0.0f;
   mvk::gexp(scr.con, y.data(), n, n, yhat.data(), tk.data(), w.data(), par, 0.0f);
   EXPECT_NEAR(par[0], 0.5f, 1e-5);
   EXPECT_NEAR(par[1], 0.05f, 1e-6);  // the rate with its sign reversed
   EXPECT_NEAR(yhat[3], 4 * 0.5f * std::exp(-0.2f), 1e-5);  // the start curve covers skipped points
-  EXPECT_EQ(scr.out.str(), "");
+  EXPECT_EQ(scr.text(), "");
 }
 
 TEST(StartValues, GexpWithNothingToFitStops) {
@@ -328,12 +325,12 @@ TEST(StartValues, GexpWithNothingToFitStops) {
     const char* message;
   };
   for (const Case& c : {Case{0, "*** n .le. 0 in sbr gexp ***"}, Case{5, "*** n1 .le. 0 in sbr gexp ***"}}) {
-    Screen scr;
+    CapturedConsole scr;
     std::vector<REAL> y(5, 0.0f), yhat(5), tk(5), w(5);
     REAL par[2];
     EXPECT_THROW(mvk::gexp(scr.con, y.data(), 5, c.nfit, yhat.data(), tk.data(), w.data(), par, 0.0f),
                  mvk::ProgramExit);
-    EXPECT_EQ(scr.out.str(), std::string("\n") + c.message + "\n\n");
+    EXPECT_EQ(scr.text(), std::string("\n") + c.message + "\n\n");
   }
 }
 

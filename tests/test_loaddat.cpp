@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "console_capture.hpp"
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
 #include "loaddat.hpp"
@@ -29,9 +30,8 @@ struct Loaded {
 // Loads text (the data file) with the given console answers.
 Loaded load(SeriesData& d, const std::string& text, const std::string& answers, bool batch = false) {
   std::istringstream file(text);
-  std::istringstream in(answers);
-  std::ostringstream screen;
-  mvk::Console con(in, screen);
+  CapturedConsole screen(answers);
+  mvk::Console& con = screen.con;
   mvk::Build b = small_build(d.maxyrs, d.maxser);
   b.batch = batch;
   d.clear_for_load();
@@ -39,13 +39,13 @@ Loaded load(SeriesData& d, const std::string& text, const std::string& answers, 
   Loaded r;
   try {
     r.flag = mvk::loaddat(con, b, d, file, "data");
-    std::ostringstream g;
-    mvk::Console gcon(in, g);
+    CapturedConsole gap;  // the gap test's lines are kept apart from the loader's screen
+    mvk::Console& gcon = gap.con;
     r.gaps = mvk::gap_test(gcon, d);
   } catch (const mvk::ProgramExit&) {
     r.stopped = true;
   }
-  r.screen = screen.str();
+  r.screen = screen.text();
   return r;
 }
 

@@ -24,7 +24,7 @@ std::string run_spaghetti(mvk::Plotter& pl, const std::string& script, int axisf
   Samples s;
   mvk::SpaghettiData d = s.spaghetti();
   d.axisflag = axisflag;
-  ScriptedConsole sc(script);
+  CapturedConsole sc(script);
   mvk::spaghetti(sc.con, pl, d);
   return sc.text();
 }
@@ -59,7 +59,7 @@ TEST(PlotMenu, RoutineMenusDifferInTheirOwnLines) {
   // The console output of one call answered with C.
   auto output_of = [](auto call) {
     mvk::Plotter pl = null_plotter();
-    ScriptedConsole sc("c\n");
+    CapturedConsole sc("c\n");
     call(sc.con, pl);
     return sc.text();
   };
@@ -159,7 +159,7 @@ TEST(PlotMenu, OutOfRangeStyleValuesStillDrawAndSave) {
   const std::string file = (dir / "odd.ps").string();
   Samples s;
   mvk::Plotter pl = null_plotter();
-  ScriptedConsole sc("4\n99\n5\n-3\n6\n0\n7\n-5\n1\n2\n300\n-4\n20\n9\n100000\n0\ns\n" +
+  CapturedConsole sc("4\n99\n5\n-3\n6\n0\n7\n-5\n1\n2\n300\n-4\n20\n9\n100000\n0\ns\n" +
                      file + "\n1\n0\n0\nc\n");
   mvk::plot1(sc.con, pl, s.plot1());
   EXPECT_EQ(pl.dev.pages, 4);
@@ -241,7 +241,7 @@ TEST(PlotMenu, BadPlotFileNamesGiveTheErrorLinesAndTheMenuAgain) {
 TEST(PlotMenu, EndOfInputAtTheFileNameThenAtTheMenuEndsAsUnreadable) {
   mvk::Plotter pl = null_plotter();
   Samples s;
-  ScriptedConsole sc("s\n");
+  CapturedConsole sc("s\n");
   try {
     mvk::spaghetti(sc.con, pl, s.spaghetti());
     FAIL() << "the menu at the end of input must end the program";
@@ -264,7 +264,7 @@ TEST(PlotMenu, UnreadableStyleAnswerEndsTheProgramAfterFilesAreClosed) {
       f.put(" DATA FILE TO PROCESS: ca533.rwl");
       mvk::Plotter pl = null_plotter();
       Samples s;
-      ScriptedConsole sc(script);
+      CapturedConsole sc(script);
       try {
         mvk::spaghetti(sc.con, pl, s.spaghetti());
       } catch (...) {
@@ -285,7 +285,7 @@ TEST(PlotMenu, Plt3NoMorePlotsClearsTheFlag) {
   for (auto [answer, expected] : {std::pair{"n", 0}, std::pair{"N", 0}, std::pair{"c", 1},
                                   std::pair{"", 1}, std::pair{"y", 1}}) {
     mvk::Plotter pl = null_plotter();
-    ScriptedConsole sc(std::string(answer) + "\n");
+    CapturedConsole sc(std::string(answer) + "\n");
     int more = 1;
     mvk::plt3(sc.con, pl, s.plt3(), more);
     EXPECT_EQ(more, expected) << answer;
@@ -295,7 +295,7 @@ TEST(PlotMenu, Plt3NoMorePlotsClearsTheFlag) {
 TEST(PlotMenu, Plt3LowerAxisOptionsAndReset) {
   Samples s;
   mvk::Plotter pl = null_plotter();
-  ScriptedConsole sc("22\n1950\n23\n1905\n24\n10\n25\n3\n0\nc\n");
+  CapturedConsole sc("22\n1950\n23\n1905\n24\n10\n25\n3\n0\nc\n");
   int more = 1;
   mvk::plt3(sc.con, pl, s.plt3(), more);
   EXPECT_FLOAT_EQ(pl.plt3_lower.xmax, 1950.0f);
@@ -310,7 +310,7 @@ TEST(PlotMenu, Plt3LowerAxisOptionsAndReset) {
                              sc.text()));
   EXPECT_TRUE(e2e::has_lines(p + "change X(bottom) axis min tick value from:       51", sc.text()));
 
-  ScriptedConsole again("22\n1950\n99\nc\n");
+  CapturedConsole again("22\n1950\n99\nc\n");
   mvk::plt3(again.con, pl, s.plt3(), more);
   EXPECT_FLOAT_EQ(pl.plt3_lower.xmax, 1934.0f);
   EXPECT_FLOAT_EQ(pl.plt3_lower.xmin, 1910.0f);
@@ -320,7 +320,7 @@ TEST(PlotMenu, Plt3LowerAxisOptionsAndReset) {
 TEST(PlotMenu, ZTwoOptionsAreStoredWhereTheRoutineHasThem) {
   Samples s;
   mvk::Plotter pl = null_plotter();
-  ScriptedConsole sc("22\n1.5\n23\n-0.5\nc\n");
+  CapturedConsole sc("22\n1.5\n23\n-0.5\nc\n");
   mvk::plot1(sc.con, pl, s.plot1());
   EXPECT_FLOAT_EQ(pl.plot1_z2max, 1.5f);
   EXPECT_FLOAT_EQ(pl.plot1_z2min, -0.5f);
@@ -332,7 +332,7 @@ TEST(PlotMenu, ZTwoOptionsAreStoredWhereTheRoutineHasThem) {
   for (auto call : {+[](mvk::Console& c, mvk::Plotter& p, const Samples& d) { mvk::plt1(c, p, d.plt1()); },
                     +[](mvk::Console& c, mvk::Plotter& p, const Samples& d) { mvk::plt2(c, p, d.plt2()); }}) {
     mvk::Plotter p2 = null_plotter();
-    ScriptedConsole sc2("23\n7\nc\n");
+    CapturedConsole sc2("23\n7\nc\n");
     call(sc2.con, p2, s);
     EXPECT_FLOAT_EQ(p2.plt1_z2min + p2.plt2_z2min, 7.0f);
     EXPECT_EQ(sc2.text().find(kUnknown), std::string::npos);
@@ -341,7 +341,7 @@ TEST(PlotMenu, ZTwoOptionsAreStoredWhereTheRoutineHasThem) {
                     +[](mvk::Console& c, mvk::Plotter& p, const Samples& d) { mvk::plt6(c, p, d.plt6()); },
                     +[](mvk::Console& c, mvk::Plotter& p, const Samples& d) { mvk::linguine2(c, p, d.linguine2()); }}) {
     mvk::Plotter p2 = null_plotter();
-    ScriptedConsole sc2("22\nc\n");
+    CapturedConsole sc2("22\nc\n");
     call(sc2.con, p2, s);
     EXPECT_NE(sc2.text().find(kUnknown), std::string::npos);
   }
@@ -350,7 +350,7 @@ TEST(PlotMenu, ZTwoOptionsAreStoredWhereTheRoutineHasThem) {
 TEST(PlotMenu, TooManyRegionalCurvesGiveAMessageAndNoPlot) {
   std::vector<REAL> hist(static_cast<std::size_t>(10 * 2 * 21), 1.0f);
   mvk::Plotter pl = null_plotter();
-  ScriptedConsole sc("typed text\nc\n");
+  CapturedConsole sc("typed text\nc\n");
   mvk::plt4(sc.con, pl, mvk::RcHistoryData{hist.data(), 10, 10, 21, 0, mvk::kEmpty});
   EXPECT_EQ(sc.text(), "\n Too many Regional curves to plot. Try \n plotting them outside this program.\n"
                        " Hit RETURN to Continue\n \n");

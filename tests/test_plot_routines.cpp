@@ -34,7 +34,7 @@ TEST_P(PlotRoutines, DrawsOnTheScreenDeviceAndAnswersTheMenuOnce) {
   dev.pause = false;
   mvk::Plotter pl(dev);
   Samples s;
-  ScriptedConsole sc("c\n");
+  CapturedConsole sc("c\n");
   GetParam().call(sc.con, pl, s);
   EXPECT_TRUE(pl.dev.last_device == "xwin" || pl.dev.last_device == "xcairo") << pl.dev.last_device;
   EXPECT_EQ(pl.dev.pages, 1);
@@ -46,7 +46,7 @@ TEST_P(PlotRoutines, SavesPostScriptWithTitleAndAxisLabels) {
   const std::string file = (dir / "plot.ps").string();
   mvk::Plotter pl = null_plotter();
   Samples s;
-  ScriptedConsole sc("s\n" + file + "\nc\n");
+  CapturedConsole sc("s\n" + file + "\nc\n");
   GetParam().call(sc.con, pl, s);
   EXPECT_EQ(pl.dev.pages, 2);
   EXPECT_EQ(pl.dev.last_device, "psc");
@@ -73,7 +73,7 @@ TEST(PlotScreen, NoPauseWhenInputIsNotATerminal) {
     mvk::Plotter pl;  // the device as the programs detect it
     if (pl.dev.screen == "null" || pl.dev.pause) _exit(3);
     Samples s;
-    ScriptedConsole sc("0\nc\n");
+    CapturedConsole sc("0\nc\n");
     mvk::plot1(sc.con, pl, s.plot1());
     _exit(pl.dev.pages == 2 ? 0 : 4);
   }
@@ -126,7 +126,7 @@ TEST(Plt4Grid, PanelsByNumberOfFits) {
     e2e::TempDir dir;
     const std::string file = (dir / "grid.ps").string();
     mvk::Plotter pl = null_plotter();
-    ScriptedConsole sc("s\n" + file + "\nc\n");
+    CapturedConsole sc("s\n" + file + "\nc\n");
     mvk::plt4(sc.con, pl, mvk::RcHistoryData{hist.data(), 20, 20, c.nrc, 0, mvk::kEmpty});
     const std::string ps = read_all(file);
     const auto at = panel_label_positions(ps);

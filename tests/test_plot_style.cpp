@@ -60,7 +60,7 @@ TEST(Sfspltstyle, EveryOptionChangesItsField) {
     st.ytick = 2.0f;
     st.nzsub = 5;
     st.option = c.option;
-    ScriptedConsole sc(c.input);
+    CapturedConsole sc(c.input);
     mvk::sfspltstyle(sc.con, st);
     EXPECT_TRUE(c.changed(st));
     std::string rest;
@@ -90,7 +90,7 @@ TEST(Sfspltstyle, PromptLayout) {
   };
   for (const auto& c : cases) {
     st.option = c.option;
-    ScriptedConsole sc("2\n1\n1\n1\n");
+    CapturedConsole sc("2\n1\n1\n1\n");
     mvk::sfspltstyle(sc.con, st);
     EXPECT_EQ(sc.text(), c.expected) << "option " << c.option;
   }
@@ -101,7 +101,7 @@ TEST(Sfspltstyle, OtherNumbersDoNothingAndResetRestores) {
     PlotStyle st;
     st.colours[0] = 4;
     st.option = opt;
-    ScriptedConsole sc("");
+    CapturedConsole sc("");
     mvk::sfspltstyle(sc.con, st);
     EXPECT_EQ(sc.text(), "");
     EXPECT_EQ(st.colours[0], 4);
@@ -148,7 +148,7 @@ TEST(Lalign, MovesTextToTheFront) {
 template <typename Call>
 mvk::Plotter limits_after(Call call) {
   mvk::Plotter pl = null_plotter();
-  ScriptedConsole sc("c\n");
+  CapturedConsole sc("c\n");
   call(sc.con, pl);
   return pl;
 }
@@ -255,7 +255,7 @@ TEST(PlotLimits, Plt6UsesLogPowerAndKeepsTypedTicks) {
   Samples s;
   mvk::Plotter pl = null_plotter();
   {
-    ScriptedConsole sc("8\n0.05\n99\nc\n");
+    CapturedConsole sc("8\n0.05\n99\nc\n");
     mvk::plt6(sc.con, pl, s.plt6());
   }
   const PlotStyle& st = pl.plt6;
@@ -265,7 +265,7 @@ TEST(PlotLimits, Plt6UsesLogPowerAndKeepsTypedTicks) {
   EXPECT_NEAR(st.ymin, std::log10(0.5 / 20.0), 2e-5);          // log10 of 0.025
   EXPECT_FLOAT_EQ(st.xtick, 0.05f);  // survives the reset: plt6 computes no ticks
   EXPECT_EQ(st.nxsub, 0);
-  ScriptedConsole sc("c\n");
+  CapturedConsole sc("c\n");
   mvk::plt6(sc.con, pl, s.plt6());
   EXPECT_FLOAT_EQ(pl.plt6.xtick, 0.05f);  // and the next call
 

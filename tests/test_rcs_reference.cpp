@@ -3,57 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "growthfit.hpp"
-#include "screen.hpp"
+#include "refdata.hpp"
 #include "smoothers.hpp"
 
 using mvk::REAL;
 
 namespace {
 
+// A block of these files: "case <name> <n> <parameter>", its rows read by column, and for the
+// start values and the fits the record after the rows ("coef" or "ss").
 struct RefCase {
   std::string name;
   int n = 0;
   double par = 0;
   std::vector<std::vector<double>> cols;  // one vector per column
-  std::vector<double> trailer;            // numbers of the "coef"/"ss" line after the block
+  std::vector<double> trailer;
 };
 
-std::string ref_path(const std::string& file) {
-  return std::string(MVK_TEST_DATA) + "/../reference/" + file;
-}
-
-std::vector<RefCase> read_ref(const std::string& file) {
-  std::ifstream in(ref_path(file));
-  EXPECT_TRUE(in.is_open()) << ref_path(file);
+std::vector<RefCase> read_ref(const std::string& file, const std::string& trailer = "") {
   std::vector<RefCase> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
-    std::string head;
-    ls >> head;
-    if (head == "case") {
-      RefCase c;
-      ls >> c.name >> c.n >> c.par;
-      out.push_back(c);
-    } else if (head == "coef" || head == "ss") {
-      double v;
-      while (ls >> v) out.back().trailer.push_back(v);
-    } else {
-      std::istringstream row(line);
-      std::vector<double> vals;
-      double v;
-      while (row >> v) vals.push_back(v);
-      auto& c = out.back();
-      if (c.cols.empty()) c.cols.resize(vals.size());
-      for (std::size_t j = 0; j < vals.size(); ++j) c.cols[j].push_back(vals[j]);
-    }
+  for (const refdata::Case& c : refdata::cases(file)) {
+    RefCase r{c.name(), static_cast<int>(c.field(1)), c.field(2), {}, {}};
+    for (std::size_t j = 0; !c.lines.empty() && j < c.lines[0].size(); ++j) r.cols.push_back(c.column(j));
+    if (!trailer.empty()) r.trailer = c.record(trailer);
+    out.push_back(std::move(r));
   }
   return out;
 }
@@ -84,19 +62,19 @@ TEST(RunningMedianReference, MatchesRepeatedRunmedWithConstantEnds) {
     const int passes = std::stoi(c.name.substr(c.name.find("_passes") + 7));
     std::vector<REAL> x = as_real(c.cols[0]), y(c.n, -1.0f), work(c.n);
     int win = static_cast<int>(c.par), iter = 0, ierr = -1;
-    testscreen::Screen scr;
+    CapturedConsole scr;
     mvk::msmoor(scr.con, x.data(), y.data(), work.data(), c.n, win, iter, ierr, 9000);
     EXPECT_EQ(ierr, 0);
     EXPECT_EQ(iter, passes);
-    EXPECT_EQ(scr.out.str(), "");
+    EXPECT_EQ(scr.text(), "");
     for (int i = 0; i < c.n; ++i) EXPECT_FLOAT_EQ(y[i], static_cast<REAL>(c.cols[1][i])) << i + 1;
   }
 }
 
 TEST(StartValuesReference, LogLinearFitsAgreeWithOrdinaryLeastSquares) {
-  const auto cases = read_ref("startvalues_ref.txt");
+  const auto cases = read_ref("startvalues_ref.txt", "coef");
   ASSERT_EQ(cases.size(), 4u);
-  testscreen::Screen scr;
+  CapturedConsole scr;
   mvk::Console& con = scr.con;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,9 +104,9 @@ TEST(StartValuesReference, LogLinearFitsAgreeWithOrdinaryLeastSquares) {
 }
 
 TEST(GrowthFitReference, SimplexMinimumAgreesWithNonlinearLeastSquares) {
-  const auto cases = read_ref("growthfit_ref.txt");
+  const auto cases = read_ref("growthfit_ref.txt", "ss");
   ASSERT_EQ(cases.size(), 4u);
-  testscreen::Screen scr;
+  CapturedConsole scr;
   mvk::Console& con = scr.con;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +139,7 @@ TEST(GrowthFitReference, SimplexMinimumAgreesWithNonlinearLeastSquares) {
     for (int k = 0; k < n; ++k) ss += (static_cast<double>(yhat[k]) - y[k]) * (yhat[k] - y[k]);
     EXPECT_NEAR(ss, fmin, 1e-4 * fmin);
   }
-  EXPECT_EQ(scr.out.str(), "");
+  EXPECT_EQ(scr.text(), "");
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "rcurve.hpp"
 #include "rwl_reader.hpp"
 #include "supsmu.hpp"
@@ -17,10 +17,7 @@ namespace {
 
 constexpr int kCap = 400;
 
-struct Rig {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
+struct Rig : CapturedConsole {
   mvk::RcsWork work{kCap, con};
   mvk::Matrix<REAL> x{kCap, 6, mvk::kEmpty};
   mvk::YearTable iyrs{6, 3, 0};
@@ -185,9 +182,8 @@ TEST(Detrend2, FallbacksReportTheCodeActuallyUsed) {
 TEST(Detrend2, SmoothersAndSplinesByCode) {
   const int n = 150;
   const std::vector<REAL> v = ages(n, negexp);
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  CapturedConsole screen;
+  mvk::Console& con = screen.con;
   mvk::SplineWork sw(kCap, con);
   std::vector<REAL> expect(n);
   REAL p;
@@ -314,7 +310,7 @@ TEST(Detrend2, UnsettledCodesAndRefusedWindowsGiveADefinedCurve) {
   Rig r;
   mvk::RcsFitOptions opt{-3, 0, -20};
   r.curve_run(v, opt);
-  EXPECT_NE(r.out.str().find("input error 3 in msmoor."), std::string::npos);
+  EXPECT_NE(r.text().find("input error 3 in msmoor."), std::string::npos);
   for (int k = 0; k < n; ++k) ASSERT_EQ(r.rcfit[k], v[k]);
 }
 
@@ -340,24 +336,23 @@ TEST(Detrend2, GrowthFitsOnACurveOfZeros) {
     r.curve_run(zeros, opt);
     EXPECT_EQ(opt.iopt, 7);
     EXPECT_EQ(r.rcfit[0], mvk::kFailNegExp);
-    EXPECT_EQ(r.out.str(), "");
+    EXPECT_EQ(r.text(), "");
   }
   {  // general exponential: nothing to fit stops the program with its message
     Rig r;
     mvk::RcsFitOptions opt{8};
     EXPECT_THROW(r.curve_run(zeros, opt), mvk::ProgramExit);
-    EXPECT_EQ(r.out.str(), "\n*** n1 .le. 0 in sbr gexp ***\n\n");
+    EXPECT_EQ(r.text(), "\n*** n1 .le. 0 in sbr gexp ***\n\n");
   }
 }
 
 TEST(Xmean2, NoValuesStopsWithItsMessage) {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con(in, out);
+  CapturedConsole screen;
+  mvk::Console& con = screen.con;
   const REAL y[3] = {1, 2, 4};
   EXPECT_FLOAT_EQ(mvk::xmean2(con, y, 3), 7.0f / 3.0f);
   EXPECT_THROW(mvk::xmean2(con, y, 0), mvk::ProgramExit);
-  EXPECT_EQ(out.str(), "\nerror in xmean2: n=0\n");
+  EXPECT_EQ(screen.text(), "\nerror in xmean2: n=0\n");
 }
 
 }  // namespace
@@ -383,9 +378,8 @@ TEST(Rcurve, EveryOptionOnRealDataSets) {
   for (const DataSet& d : {DataSet{"ca533.rwl", 34}, DataSet{"co021.rwl", 35}, DataSet{"nd013.rwl", 649}}) {
     const auto all = rwl::read(d.file);
     ASSERT_EQ(all.size(), d.nseries) << d.file;
-    std::istringstream in;
-    std::ostringstream out;
-    mvk::Console con(in, out);
+    CapturedConsole screen;
+    mvk::Console& con = screen.con;
     mvk::RcsWork work(9000, con);
     const int ns = static_cast<int>(all.size());
     mvk::Matrix<REAL> x(9000, ns, mvk::kEmpty);
@@ -413,7 +407,7 @@ TEST(Rcurve, EveryOptionOnRealDataSets) {
       for (int k = 0; k < rclen; ++k) ASSERT_TRUE(std::isfinite(rcfit[k])) << "age " << k + 1;
       for (int k = 0; k < rclen; ++k) ASSERT_NE(rcfit[k], -999.0f) << "age " << k + 1;
     }
-    EXPECT_EQ(out.str().find("itmax"), std::string::npos) << d.file;
+    EXPECT_EQ(screen.text().find("itmax"), std::string::npos) << d.file;
   }
 }
 

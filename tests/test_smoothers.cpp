@@ -5,17 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <sstream>
 #include <vector>
 
-#include "screen.hpp"
+#include "console_capture.hpp"
 #include "smoothers.hpp"
 
 using mvk::REAL;
 
 namespace {
-
-using testscreen::Screen;
 
 TEST(Heapsort, SortsEveryLengthAndKeepsTheValues) {
   std::vector<REAL> a{3, 1, 2};
@@ -103,7 +100,7 @@ TEST(RunningMedians, WindowsAndPassesByHand) {
       {{1, 5, 3, 6, 2, 9}, 5, 5, 2, {3, 3, 3, 5, 5, 5}},
   };
   for (const auto& c : cases) {
-    Screen scr;
+    CapturedConsole scr;
     std::vector<REAL> x = c.x, y(c.x.size(), -1.0f), work(c.x.size());
     int win = c.win, iter = 0, ierr = -1;
     mvk::msmoor(scr.con, x.data(), y.data(), work.data(), static_cast<int>(x.size()), win, iter, ierr,
@@ -113,7 +110,7 @@ TEST(RunningMedians, WindowsAndPassesByHand) {
     EXPECT_EQ(win, c.win_after);
     EXPECT_EQ(iter, c.iter);
     EXPECT_EQ(y, c.y);
-    EXPECT_EQ(scr.out.str(), "");
+    EXPECT_EQ(scr.text(), "");
   }
 }
 
@@ -124,13 +121,13 @@ TEST(RunningMedians, InputErrorsLeaveTheCurveUnwritten) {
   // win > n: 1; window above the capacity: 2; window 0 or negative: 3 (after the lowering).
   for (const Case& c : {Case{5, 7, 9000, 1}, Case{5, 3, 4, 1}, Case{12, 11, 10, 2}, Case{5, 0, 9000, 3},
                         Case{5, -3, 9000, 3}, Case{5, -2, 9000, 3}}) {
-    Screen scr;
+    CapturedConsole scr;
     std::vector<REAL> x(c.n, 1.0f), y(c.n, -7.0f), work(16);
     int win = c.win, iter = -5, ierr = -1;
     mvk::msmoor(scr.con, x.data(), y.data(), work.data(), c.n, win, iter, ierr, c.cap);
     SCOPED_TRACE(c.win);
     EXPECT_EQ(ierr, c.ierr);
-    EXPECT_EQ(scr.out.str(), "\ninput error " + std::to_string(c.ierr) + " in msmoor.\n");
+    EXPECT_EQ(scr.text(), "\ninput error " + std::to_string(c.ierr) + " in msmoor.\n");
     EXPECT_EQ(y, std::vector<REAL>(c.n, -7.0f));
     EXPECT_EQ(iter, -5);
   }
@@ -139,7 +136,7 @@ TEST(RunningMedians, InputErrorsLeaveTheCurveUnwritten) {
 TEST(RunningMedians, PassLimitReturnsTheTenthPass) {
   // Alternating values settle only from the ends inward, one step per pass: 40 of them
   // need more than 10 passes of a window of 3.
-  Screen scr;
+  CapturedConsole scr;
   const int n = 40;
   std::vector<REAL> x(n), y(n), work(3);
   for (int i = 0; i < n; ++i) x[i] = static_cast<REAL>(i % 2);
@@ -159,7 +156,7 @@ TEST(RunningMedians, PassLimitReturnsTheTenthPass) {
   mvk::msmoor(scr.con, x.data(), y.data(), work.data(), n, win, iter, ierr, 9000);
   EXPECT_EQ(ierr, 20);
   EXPECT_EQ(iter, 10);
-  EXPECT_EQ(scr.out.str(), "\n*** maximum iterations reached in msmoor ***\n");
+  EXPECT_EQ(scr.text(), "\n*** maximum iterations reached in msmoor ***\n");
   EXPECT_EQ(y, expect);
   EXPECT_NE(y[n / 2], y[n / 2 + 1]);  // the middle still alternates
 }

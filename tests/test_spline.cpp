@@ -4,37 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <vector>
 
-#include "refcases.hpp"
+#include "console_capture.hpp"
+#include "refdata.hpp"
 #include "spline.hpp"
 
 using mvk::REAL;
 
 namespace {
 
-struct Screen {
-  std::istringstream in;
-  std::ostringstream out;
-  mvk::Console con{in, out};
-};
-
 constexpr double kPi = 3.14159265358979323846;
 
 TEST(Spline, MatchesIndependentReference) {
-  const auto cases = refcases::read("spline_ref.txt", 3);
+  const auto cases = refdata::cases("spline_ref.txt");
   ASSERT_EQ(cases.size(), 12u);
-  Screen s;
+  CapturedConsole s;
   mvk::SplineWork w(2000, s.con);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head[0]);
     const std::string& kind = c.head[1];
     const int par = std::stoi(c.head[2]);
     const int n = std::stoi(c.head[3]);
-    const auto y = refcases::as<REAL>(c.lines[0]);
+    const auto y = refdata::as<REAL>(c.lines[0]);
     const auto& ref = c.lines[1];
-    const auto stiff = refcases::as<int>(c.lines[2]);
+    const auto stiff = refdata::as<int>(c.lines[2]);
     ASSERT_EQ(static_cast<int>(y.size()), n);
     std::vector<REAL> yhat(n, -1.0f);
     if (kind == "fixed") {
@@ -71,7 +65,7 @@ TEST(Spline, SmoothingParameterByHand) {
 // Exactly representable straight lines (and a constant) come back unchanged from every
 // stiffness and every entry point: their second differences vanish.
 TEST(Spline, StraightLinesPassUnchanged) {
-  Screen s;
+  CapturedConsole s;
   mvk::SplineWork w(500, s.con);
   for (int n : {4, 7, 300}) {
     for (REAL slope : {0.0f, 0.25f, -0.125f}) {
@@ -98,7 +92,7 @@ TEST(Spline, StraightLinesPassUnchanged) {
 // The stiffness is the period whose sine keeps half its amplitude (away from the ends).
 TEST(Spline, SineOfPeriodSKeepsHalfItsAmplitude) {
   const int n = 2000;
-  Screen s;
+  CapturedConsole s;
   mvk::SplineWork w(n, s.con);
   for (int S : {10, 20, 50, 67, 100}) {
     std::vector<REAL> y(n), yhat(n);
@@ -119,7 +113,7 @@ TEST(Spline, StiffnessCodesOfSpline1) {
   const int n = 60;
   std::vector<REAL> y(n);
   for (int t = 1; t <= n; ++t) y[t - 1] = static_cast<REAL>(1.0 + 0.3 * std::sin(t * 0.7) + 0.01 * t * t);
-  Screen s;
+  CapturedConsole s;
   mvk::SplineWork w(n, s.con);
   std::vector<REAL> a(n), b(n);
   REAL p;
@@ -144,7 +138,7 @@ TEST(Spline, StiffnessCodesOfSpline1) {
 }
 
 TEST(Spline, FewerThanFourValuesMarkTheFirstValueOnly) {
-  Screen s;
+  CapturedConsole s;
   mvk::SplineWork w(100, s.con);
   const std::vector<REAL> y = {1, 2, 4, 8};
   std::vector<int> ages(4, 30);
@@ -161,7 +155,7 @@ TEST(Spline, FewerThanFourValuesMarkTheFirstValueOnly) {
     EXPECT_FALSE(mvk::spline2(w, n, y.data(), yhat.data(), ages.data()));
     EXPECT_EQ(yhat, (std::vector<REAL>{mvk::kFailFewValues, 7, 7, 7}));
   }
-  EXPECT_EQ(s.out.str(), "");
+  EXPECT_EQ(s.text(), "");
   std::vector<REAL> yhat(4);
   REAL p;
   EXPECT_TRUE(mvk::spline(w, 4, y.data(), yhat.data(), p, 20));  // m = 2 fits
@@ -172,7 +166,7 @@ TEST(Spline, FewerThanFourValuesMarkTheFirstValueOnly) {
 // mark and message instead of a curve of not-a-number values.
 TEST(Spline, ZeroStiffnessIsRefusedNotNaN) {
   for (bool batch : {false, true}) {
-    Screen s;
+    CapturedConsole s;
     mvk::SplineWork w(100, s.con, batch);
     std::vector<REAL> y(30, 2.0f), yhat(30, 7.0f);
     y[4] = 3.0f;
@@ -186,26 +180,26 @@ TEST(Spline, ZeroStiffnessIsRefusedNotNaN) {
     EXPECT_FALSE(mvk::spline2(w, 30, y.data(), yhat.data(), ages.data()));
     const std::string line = batch ? ">> SBR Spline: matrix not positive definite\n"
                                    : ">> sbr spline: matrix not positive definite\n";
-    EXPECT_EQ(s.out.str(), line + line + line);
+    EXPECT_EQ(s.text(), line + line + line);
   }
 }
 
 TEST(Spline, CapacityFitsOneMoreStopsWithMessage) {
   for (bool batch : {false, true}) {
-    Screen s;
+    CapturedConsole s;
     mvk::SplineWork w(40, s.con, batch);
     std::vector<REAL> y(41), yhat(41);
     for (int t = 0; t < 41; ++t) y[t] = static_cast<REAL>((t * 7) % 5);
     REAL p;
     EXPECT_TRUE(mvk::spline(w, 40, y.data(), yhat.data(), p, 10));
-    EXPECT_EQ(s.out.str(), "");
+    EXPECT_EQ(s.text(), "");
     try {
       mvk::spline(w, 41, y.data(), yhat.data(), p, 10);
       ADD_FAILURE() << "no stop";
     } catch (const mvk::ProgramExit& e) {
       EXPECT_EQ(e.status, 0);
     }
-    EXPECT_EQ(s.out.str(), std::string("\n") +
+    EXPECT_EQ(s.text(), std::string("\n") +
                                (batch ? " *** Series too long for spline subroutine ***\n"
                                       : " *** series too long for spline subroutine ***\n") +
                                "  *** enlarge mxy parameter in subroutine ***\n\n");
@@ -216,7 +210,7 @@ TEST(Spline, InPlaceFitEqualsSeparateOutput) {
   const int n = 150;
   std::vector<REAL> y(n);
   for (int t = 0; t < n; ++t) y[t] = static_cast<REAL>(2.0 * std::exp(-0.02 * t) + 0.2 * std::cos(t));
-  Screen s;
+  CapturedConsole s;
   mvk::SplineWork w(n, s.con);
   std::vector<REAL> out(n), inplace = y;
   ASSERT_TRUE(mvk::spline1(w, n, y.data(), out.data(), 30));

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "refcases.hpp"
+#include "refdata.hpp"
 #include "supsmu.hpp"
 
 using mvk::REAL;
@@ -19,16 +19,16 @@ std::vector<REAL> ramp(int n) {
 }
 
 TEST(Supsmu, MatchesRReference) {
-  const auto cases = refcases::read("supsmu_ref.txt", 4);
+  const auto cases = refdata::cases("supsmu_ref.txt");
   ASSERT_EQ(cases.size(), 15u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head[0]);
     const REAL span = std::stof(c.head[1]);
     const REAL alpha = std::stof(c.head[2]);
     const int n = std::stoi(c.head[3]);
-    const auto x = refcases::as<REAL>(c.lines[0]);
-    const auto w = refcases::as<REAL>(c.lines[1]);
-    const auto y = refcases::as<REAL>(c.lines[2]);
+    const auto x = refdata::as<REAL>(c.lines[0]);
+    const auto w = refdata::as<REAL>(c.lines[1]);
+    const auto y = refdata::as<REAL>(c.lines[2]);
     const auto& ref = c.lines[3];
     ASSERT_EQ(static_cast<int>(ref.size()), n);
     std::vector<REAL> smo(n), sc(7 * n);

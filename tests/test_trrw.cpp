@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
 #include "trrw.hpp"
@@ -17,16 +18,10 @@ using mvk::SeriesMode;
 
 namespace {
 
-struct Io {
-  std::istringstream cin_;
-  std::ostringstream screen;
-  mvk::Console con{cin_, screen};
-};
-
 std::string write(SeriesMode mode, const std::string& id, int iyr1, std::vector<REAL> x,
                   std::vector<int> depth = {}, const std::string& tag = "stdraw",
                   std::string* screen = nullptr) {
-  Io io;
+  CapturedConsole io;
   std::ostringstream out;
   SeriesIO s;
   s.id = id;
@@ -39,7 +34,7 @@ std::string write(SeriesMode mode, const std::string& id, int iyr1, std::vector<
   s.out = &out;
   s.tag = tag;
   mvk::trrw(io.con, mode, s);
-  if (screen) *screen = io.screen.str();
+  if (screen) *screen = io.text();
   return out.str();
 }
 
@@ -53,7 +48,7 @@ struct Read {
 };
 std::vector<Read> read_all(SeriesMode mode, const std::string& text, std::string* screen = nullptr,
                            std::array<std::string, 3>* head = nullptr, int nmax = 9000) {
-  Io io;
+  CapturedConsole io;
   std::istringstream in(text);
   std::vector<REAL> x(static_cast<std::size_t>(nmax));
   std::vector<int> d(static_cast<std::size_t>(nmax));
@@ -75,15 +70,13 @@ std::vector<Read> read_all(SeriesMode mode, const std::string& text, std::string
     out.push_back({s.id, s.iyr1, std::vector<REAL>(x.begin(), x.begin() + std::max(s.n, 0)),
                    std::vector<int>(d.begin(), d.begin() + std::max(s.n, 0)), s.no_marker});
   }
-  if (screen) *screen = io.screen.str();
+  if (screen) *screen = io.text();
   return out;
 }
 
 // One file read call by call, with its own console and buffers.
-struct Reader {
-  std::istringstream answers;
-  std::ostringstream screen, log;
-  mvk::Console con{answers, screen};
+struct Reader : CapturedConsole {
+  std::ostringstream log;
   std::istringstream in;
   std::vector<REAL> x;
   std::vector<int> depth;
@@ -347,7 +340,7 @@ TEST(TrrwRead, FreeFormatFailures) {
     EXPECT_EQ(r.s.ncall, c.ncall);
     if (!c.message.empty()) {
       EXPECT_TRUE(r.s.bad_values);
-      EXPECT_EQ(r.screen.str(), " >> sbr datar:  " + c.message + "\n");
+      EXPECT_EQ(r.text(), " >> sbr datar:  " + c.message + "\n");
     }
   }
 }
