@@ -3,11 +3,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "matrix.hpp"
+
 namespace mvk {
 
 void qcksrt(int n, REAL* x0) {
   if (n < 2) return;
-  REAL* x = x0 - 1;  // 1-based view: x[1..n]
+  const Vec1<REAL> x(x0, n);
   constexpr int kInsertion = 7;
   // The shorter part is always sorted first, so the stack never holds more than
   // 2*log2(n) entries; 128 covers any int-sized vector.
@@ -80,7 +82,7 @@ void mdian1(REAL* x, int n, REAL& med) {
 void mfs(REAL* x, int n, REAL& med, REAL& fourth_hi, REAL& fourth_lo, REAL& spread, REAL& xmin,
          REAL& xmax) {
   qcksrt(n, x);
-  auto X = [x](int i) { return x[i - 1]; };
+  const Vec1<const REAL> X(x, n);
   xmin = X(1);
   xmax = X(n);
   int h = n / 2;
