@@ -231,9 +231,7 @@ bool rcs_submenu(Console& con, RunOptions& opt) {
 int median_segment_length(const SeriesData& d) {
   if (d.ns < 1) return 0;
   std::vector<REAL> len(d.seglen.begin(), d.seglen.begin() + d.ns);
-  REAL med, hi, lo, spread, mn, mx;
-  mfs(len.data(), d.ns, med, hi, lo, spread, mn, mx);
-  return static_cast<int>(med);
+  return static_cast<int>(mfs(len.data(), d.ns).med);
 }
 
 void pithy(Console& con, int maxser, std::vector<int>& pithoff, int& ipith) {

@@ -66,10 +66,10 @@ long long gap_test(Console& con, const SeriesData& d) {
 
 void segment_statistics(Console& con, OutFile& log, SeriesData& d, const std::string& heading) {
   for (int k = 1; k <= d.ns; ++k) d.seglen[k - 1] = static_cast<REAL>(d.iyrs(k, 3));
-  REAL med, hi, lo, spread, mn, mx;
-  mfs(d.seglen.data(), d.ns, med, hi, lo, spread, mn, mx);
-  const int segstat[5] = {static_cast<int>(mn), static_cast<int>(lo), static_cast<int>(med),
-                          static_cast<int>(hi), static_cast<int>(mx)};
+  const FiveNumbers s = mfs(d.seglen.data(), d.ns);
+  const int segstat[5] = {static_cast<int>(s.xmin), static_cast<int>(s.fourth_lo),
+                          static_cast<int>(s.med), static_cast<int>(s.fourth_hi),
+                          static_cast<int>(s.xmax)};
   int segcnt[5] = {0, 0, 0, 0, 0};
   for (int k = 1; k <= d.ns; ++k) {
     int len = d.iyrs(k, 3);
