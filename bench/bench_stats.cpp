@@ -26,7 +26,7 @@ double seconds_since(Clock::time_point t0) {
 }
 
 struct Data {
-  int maxyrs = 9000, ns = 2999, ify = 1, ily = 0, nyrs = 0;
+  int maxyrs = 9000, maxser = 3000, ns = 2999, ify = 1, ily = 0, nyrs = 0;
   mvk::Matrix<REAL> x;
   mvk::YearTable iyrs;
   std::vector<int> lo, hi;  // rows of each series
@@ -85,7 +85,7 @@ struct ChronOut {
 bool bench_robsum(const Data& d, mvk::Console& con, int mode, const char* name) {
   ChronOut fast(d), slow(d);
   mvk::RobsumWork wf, ws;
-  mvk::RobsumIn in{d.x, d.nyrs, d.ns, mode};
+  mvk::RobsumIn in{d.x, d.nyrs, d.ns, mode, d.maxser};
   in.first_row = d.lo;
   in.last_row = d.hi;
   mvk::RobsumOut of{fast.crn, fast.sd, fast.eff, fast.depth, fast.wstat};
@@ -119,7 +119,7 @@ struct RbarOut {
 bool bench_runbar(const Data& d, mvk::Console& con, int win) {
   ChronOut mean(d);
   mvk::RobsumWork rw;
-  mvk::RobsumIn in{d.x, d.nyrs, d.ns, 1};
+  mvk::RobsumIn in{d.x, d.nyrs, d.ns, 1, d.maxser};
   mvk::RobsumOut ro{mean.crn, mean.sd, mean.eff, mean.depth, mean.wstat};
   mvk::robsum(con, in, ro, rw);
   std::vector<REAL> depth(mean.depth.begin(), mean.depth.end());

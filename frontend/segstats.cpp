@@ -20,10 +20,10 @@ std::vector<REAL> series_lengths(const SeriesData& d) {
 
 void segment_statistics(Console& con, OutFile& log, const SeriesData& d, const std::string& heading) {
   std::vector<REAL> len = series_lengths(d);
-  REAL med, hi, lo, spread, mn, mx;
-  mfs(len.data(), d.ns, med, hi, lo, spread, mn, mx);
-  const int segstat[5] = {static_cast<int>(mn), static_cast<int>(lo), static_cast<int>(med),
-                          static_cast<int>(hi), static_cast<int>(mx)};
+  const FiveNumbers s = mfs(len.data(), d.ns);
+  const int segstat[5] = {static_cast<int>(s.xmin), static_cast<int>(s.fourth_lo),
+                          static_cast<int>(s.med), static_cast<int>(s.fourth_hi),
+                          static_cast<int>(s.xmax)};
   int segcnt[5] = {0, 0, 0, 0, 0};
   for (int k = 1; k <= d.ns; ++k) {
     int n = d.iyrs(k, 3);
@@ -52,9 +52,7 @@ void segment_statistics(Console& con, OutFile& log, const SeriesData& d, const s
 int median_segment_length(const SeriesData& d) {
   if (d.ns < 1) return 0;
   std::vector<REAL> len = series_lengths(d);
-  REAL med, hi, lo, spread, mn, mx;
-  mfs(len.data(), d.ns, med, hi, lo, spread, mn, mx);
-  return static_cast<int>(med);
+  return static_cast<int>(mfs(len.data(), d.ns).med);
 }
 
 }  // namespace mvk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "matrix.hpp"
 #include "orderstats.hpp"
 
 namespace mvk {
@@ -17,9 +18,7 @@ double memcof(const REAL* x, int n, int m, std::vector<double>& cof) {
     wk1[j] = x[j];
     wk2[j] = x[j + 1];
   }
-  // 1-based views of the coefficient and work vectors.
-  auto C = [&](int i) -> double& { return cof[i - 1]; };
-  auto K = [&](int i) -> double& { return wkm[i - 1]; };
+  const Vec1<double> C(cof), K(wkm);
   for (int k = 1; k <= m; ++k) {
     double num = 0.0, den = 0.0;
     for (int j = 0; j < n - k; ++j) {
@@ -40,17 +39,18 @@ double memcof(const REAL* x, int n, int m, std::vector<double>& cof) {
 }
 
 void extend(REAL* y0, int n, int npad, const std::vector<double>& cof, int dir) {
-  REAL* y = y0 - 1;  // 1-based
+  const Vec1<REAL> y(y0, n + 2 * npad);
   const int m = static_cast<int>(cof.size());
+  const Vec1<const double> c(cof);
   for (int k = 1; k <= npad; ++k) {
     if (dir == 0 || dir == 1) {
       double s = 0.0;
-      for (int j = 1; j <= m; ++j) s += cof[j - 1] * y[npad + n + k - j];
+      for (int j = 1; j <= m; ++j) s += c(j) * y[npad + n + k - j];
       y[npad + n + k] = static_cast<REAL>(s);
     }
     if (dir == 0 || dir == -1) {
       double s = 0.0;
-      for (int j = 1; j <= m; ++j) s += cof[j - 1] * y[npad + 1 - k + j];
+      for (int j = 1; j <= m; ++j) s += c(j) * y[npad + 1 - k + j];
       y[npad + 1 - k] = static_cast<REAL>(s);
     }
   }

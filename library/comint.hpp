@@ -13,9 +13,9 @@ int minimum(const int* v, int n);
 int maximum(const int* v, int n);
 
 // f: first years, id: series ids, n: lengths of series 1..ns. maxyrs is the build's year
-// capacity (it enters the sort keys); limit the largest number of series accepted (3000,
-// 6000 in the batch build).
+// capacity (it enters the sort keys); limit the largest number of series accepted. Both
+// come from the build.
 void comint(Console& con, const std::vector<int>& f, const std::vector<std::string>& id,
-            const std::vector<int>& n, int ns, int maxyrs = 9000, int limit = 3000);
+            const std::vector<int>& n, int ns, int maxyrs, int limit);
 
 }  // namespace mvk

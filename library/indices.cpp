@@ -120,9 +120,8 @@ SfTest sftest(const REAL* d, REAL* work, const int* depth, int n) {
     }
   }
   if (k == 0) return t;
-  REAL hi4, lo4, spread, mn, mx;
   t.umean = sum / static_cast<REAL>(k);
-  mfs(work, k, t.umedian, hi4, lo4, spread, mn, mx);
+  t.umedian = mfs(work, k).med;
   const REAL sdmax = std::sqrt(static_cast<REAL>(dmax));
   k = 0;
   sum = 0.0f;
@@ -133,7 +132,7 @@ SfTest sftest(const REAL* d, REAL* work, const int* depth, int n) {
     sum += h;
   }
   t.wmean = sum / static_cast<REAL>(k);
-  mfs(work, k, t.wmedian, hi4, lo4, spread, mn, mx);
+  t.wmedian = mfs(work, k).med;
   return t;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Column-major matrix with 1-based (row, column) access, sized once at run time.
-// Its storage comes zero-filled from the system and is not written on allocation, so a large
-// matrix costs memory only for the pages that are actually written (capacities stay cheap).
+// Column-major matrix with 1-based (row, column) access, sized once at run time, and a
+// 1-based view of a vector. A matrix's storage comes zero-filled from the system and is not
+// written on allocation, so a large matrix costs memory only for the pages actually written.
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace mvk {
 
@@ -97,6 +98,58 @@ class Matrix {
   int rows_ = 0;
   int cols_ = 0;
   std::unique_ptr<T[], Free> v_;
+};
+
+// A view of n consecutive values counted from 1: v(1) is the first value, v(n) the last.
+// It holds a pointer to the first value, never to the place before it, so routines written
+// with 1-based indices index their arrays without pointer arithmetic outside them. T may be
+// const; the view does not own the values.
+template <typename T>
+class Vec1 {
+ public:
+  using value_type = std::remove_const_t<T>;
+
+  Vec1() = default;
+  // n values from first (first may be null when n is 0).
+  Vec1(T* first, int n) : p_(first), n_(n) { assert(n >= 0 && (first != nullptr || n == 0)); }
+  // The first n values of a vector (all of them when n is left out).
+  explicit Vec1(std::vector<value_type>& v) : Vec1(v.data(), static_cast<int>(v.size())) {}
+  Vec1(std::vector<value_type>& v, int n) : Vec1(v.data(), n) {
+    assert(static_cast<std::size_t>(n) <= v.size());
+  }
+  explicit Vec1(const std::vector<value_type>& v)
+    requires std::is_const_v<T>
+      : Vec1(v.data(), static_cast<int>(v.size())) {}
+  Vec1(const std::vector<value_type>& v, int n)
+    requires std::is_const_v<T>
+      : Vec1(v.data(), n) {
+    assert(static_cast<std::size_t>(n) <= v.size());
+  }
+  // Column c of a matrix, rows 1..rows().
+  Vec1(Matrix<value_type>& m, int c) : Vec1(m.col(c), m.rows()) {}
+  Vec1(const Matrix<value_type>& m, int c)
+    requires std::is_const_v<T>
+      : Vec1(m.col(c), m.rows()) {}
+  // A writable view reads as a read-only one.
+  operator Vec1<const value_type>() const
+    requires(!std::is_const_v<T>)
+  {
+    return Vec1<const value_type>(p_, n_);
+  }
+
+  T& operator()(int i) const {
+    assert(i >= 1 && i <= n_);
+    return p_[i - 1];
+  }
+  T& operator[](int i) const { return (*this)(i); }
+
+  int size() const { return n_; }
+  // The first value (element 1), as a 0-based pointer for routines that take one.
+  T* data() const { return p_; }
+
+ private:
+  T* p_ = nullptr;
+  int n_ = 0;
 };
 
 }  // namespace mvk

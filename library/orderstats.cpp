@@ -3,11 +3,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "matrix.hpp"
+
 namespace mvk {
 
 void qcksrt(int n, REAL* x0) {
   if (n < 2) return;
-  REAL* x = x0 - 1;  // 1-based view: x[1..n]
+  const Vec1<REAL> x(x0, n);
   constexpr int kInsertion = 7;
   // The shorter part is always sorted first, so the stack never holds more than
   // 2*log2(n) entries; 128 covers any int-sized vector.
@@ -77,19 +79,20 @@ void mdian1(REAL* x, int n, REAL& med) {
   else med = (x[h - 1] + x[h]) * 0.5f;
 }
 
-void mfs(REAL* x, int n, REAL& med, REAL& fourth_hi, REAL& fourth_lo, REAL& spread, REAL& xmin,
-         REAL& xmax) {
-  qcksrt(n, x);
-  auto X = [x](int i) { return x[i - 1]; };
-  xmin = X(1);
-  xmax = X(n);
+FiveNumbers mfs(REAL* x0, int n) {
+  qcksrt(n, x0);
+  const Vec1<const REAL> x(x0, n);
+  FiveNumbers s;
+  s.xmin = x(1);
+  s.xmax = x(n);
   int h = n / 2;
-  med = (X(n - h) + X(h + 1)) * 0.5f;
+  s.med = (x(n - h) + x(h + 1)) * 0.5f;
   int m = (n + 1) / 2;
   int q = m / 2;
-  fourth_lo = (X(m - q) + X(q + 1)) * 0.5f;
-  fourth_hi = (X(n - q) + X(n - m + q + 1)) * 0.5f;
-  spread = fourth_hi - fourth_lo;
+  s.fourth_lo = (x(m - q) + x(q + 1)) * 0.5f;
+  s.fourth_hi = (x(n - q) + x(n - m + q + 1)) * 0.5f;
+  s.spread = s.fourth_hi - s.fourth_lo;
+  return s;
 }
 
 void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work) {

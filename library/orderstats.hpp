@@ -11,9 +11,15 @@ namespace mvk {
 void qcksrt(int n, REAL* x);
 // Median of x(1..n); x is left sorted.
 void mdian1(REAL* x, int n, REAL& med);
-// Five-number summary (Tukey's fourths); x is left sorted.
-void mfs(REAL* x, int n, REAL& med, REAL& fourth_hi, REAL& fourth_lo, REAL& spread, REAL& xmin,
-         REAL& xmax);
+// Five-number summary (Tukey's fourths) and the fourth spread.
+struct FiveNumbers {
+  REAL med = 0.0f;
+  REAL fourth_hi = 0.0f, fourth_lo = 0.0f;
+  REAL spread = 0.0f;  // fourth_hi - fourth_lo
+  REAL xmin = 0.0f, xmax = 0.0f;
+};
+// Five-number summary of x(1..n), n >= 1; x is left sorted.
+FiveNumbers mfs(REAL* x, int n);
 // Median absolute deviation about centre (unscaled); x is not changed. work is scratch
 // storage owned by the caller, grown as needed.
 void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work);

@@ -172,9 +172,7 @@ void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const i
             int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
             int& rclen, Rcpar& rcpar, int& agestart) {
   const int cap = work.cap;
-  REAL* sum = work.sum.data() - 1;  // 1-based by age
-  REAL* count = work.count.data() - 1;
-  REAL* mean = work.mean.data() - 1;
+  const Vec1<REAL> sum(work.sum), count(work.count), mean(work.mean);  // by age
   std::fill(work.sum.begin(), work.sum.end(), 0.0f);
   std::fill(work.count.begin(), work.count.end(), 0.0f);
   fill(rcraw, cap, xmiss);
@@ -185,10 +183,10 @@ void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const i
 
   for (int i = 1; i <= ns; ++i) {
     const int len = iyrs.length(i);
-    const REAL* col = x.col(i);
+    const Vec1<const REAL> col(x, i);
     for (int t = 1; t <= len; ++t) {
       const int age = pithoff[i - 1] + t;
-      sum[age] += col[t - 1];
+      sum[age] += col[t];
       count[age] += 1.0f;
     }
     rclen = std::max(rclen, pithoff[i - 1] + len);
@@ -206,7 +204,7 @@ void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const i
   int nuse = cutage != 0 ? cutage : rclen;
   REAL* fit = work.fit.data();
   fill(fit, rclen, xmiss);
-  detrend2(work, mean + 1, fit, rclen, nuse, rcpar, opt);
+  detrend2(work, mean.data(), fit, rclen, nuse, rcpar, opt);
   for (int k = 1; k <= rclen; ++k) {
     rcraw[agestart + k - 1] = mean[k];
     rcfit[agestart + k - 1] = (cutage != 0 && k > cutage) ? fit[cutage - 1] : fit[k - 1];

@@ -68,10 +68,10 @@ BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weig
     return r;
   }
 
-  REAL med, hi4, lo4, spread, xmin, xmax;
-  mfs(x, n, med, hi4, lo4, spread, xmin, xmax);
+  const FiveNumbers five = mfs(x, n);
+  const REAL med = five.med;
   if (mode < 0) {
-    r.loc = percentile(x, n, -mode, lo4, med, hi4);
+    r.loc = percentile(x, n, -mode, five.fourth_lo, med, five.fourth_hi);
     r.scale = 0.0f;
     r.eff = 0.0f;
     unit_weights(weights, n);
@@ -196,12 +196,11 @@ void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork&
   out.crnsd[i - 1] = b.scale;
   out.eff[i - 1] = b.eff;
   if (n >= 6) {
-    REAL med, hi4, lo4, spread, wmin, wmax;
-    mfs(w.wts.data(), n, med, hi4, lo4, spread, wmin, wmax);
-    out.wstat(i, 1) = wmin;
-    out.wstat(i, 2) = lo4;
-    out.wstat(i, 3) = med;
-    out.wstat(i, 4) = hi4;
+    const FiveNumbers s = mfs(w.wts.data(), n);
+    out.wstat(i, 1) = s.xmin;
+    out.wstat(i, 2) = s.fourth_lo;
+    out.wstat(i, 3) = s.med;
+    out.wstat(i, 4) = s.fourth_hi;
   } else {
     for (int c = 1; c <= 4; ++c) out.wstat(i, c) = 1.0f;
   }

@@ -53,7 +53,7 @@ struct RobsumIn {
   int nyrs = 0;
   int ns = 0;
   int imode = kMeanArithmetic;
-  int maxnum = 3000;  // largest number of series accepted (6000 in the batch build)
+  int maxnum;  // largest number of series accepted: the build's capacity, always given
   std::span<const int> first_row{};
   std::span<const int> last_row{};
 };

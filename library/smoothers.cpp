@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fmtio.hpp"
+#include "matrix.hpp"
 
 namespace mvk {
 
@@ -15,11 +16,9 @@ void LowessWork::reserve(int n) {
 
 void lowest(const REAL* x0, const REAL* y0, int n, REAL xs, REAL& ys, int nleft, int nright,
             REAL* w0, bool userw, const REAL* rw0, bool& ok) {
-  // 1-based views
-  const REAL* x = x0 - 1;
-  const REAL* y = y0 - 1;
-  const REAL* rw = rw0 - 1;
-  REAL* w = w0 - 1;
+  const Vec1<const REAL> x(x0, n), y(y0, n);
+  const Vec1<REAL> w(w0, n);
+  const Vec1<const REAL> rw = userw ? Vec1<const REAL>(rw0, n) : Vec1<const REAL>();
   const REAL range = x[n] - x[1];
   const REAL h = std::max(xs - x[nleft], x[nright] - xs);
   const REAL h9 = 0.999f * h;
@@ -75,11 +74,8 @@ void lowess(LowessWork& work, const REAL* y0, REAL* ys0, int n, REAL f) {
   work.reserve(n);
   constexpr int nsteps = 2;
   constexpr REAL delta = 0.0f;
-  const REAL* y = y0 - 1;
-  REAL* ys = ys0 - 1;
-  REAL* x = work.x.data() - 1;
-  REAL* res = work.res.data() - 1;
-  REAL* rw = work.rw.data() - 1;
+  const Vec1<const REAL> y(y0, n);
+  const Vec1<REAL> ys(ys0, n), x(work.x, n), res(work.res, n), rw(work.rw, n);
   for (int i = 1; i <= n; ++i) x[i] = static_cast<REAL>(i);
 
   // Points per local fit: max(min(trunc(f n), n), 2), without converting a product that
@@ -97,7 +93,8 @@ void lowess(LowessWork& work, const REAL* y0, REAL* ys0, int n, REAL f) {
         continue;
       }
       bool ok = false;
-      lowest(x + 1, y + 1, n, x[i], ys[i], nleft, nright, work.w.data(), iter > 1, rw + 1, ok);
+      lowest(x.data(), y.data(), n, x[i], ys[i], nleft, nright, work.w.data(), iter > 1, rw.data(),
+             ok);
       if (!ok) ys[i] = y[i];
       if (last < i - 1) {
         const REAL denom = x[i] - x[last];
@@ -121,7 +118,7 @@ void lowess(LowessWork& work, const REAL* y0, REAL* ys0, int n, REAL f) {
     for (int k = 1; k <= n; ++k) res[k] = y[k] - ys[k];
     if (iter > nsteps) break;
     for (int k = 1; k <= n; ++k) rw[k] = std::fabs(res[k]);
-    sort(n, rw + 1);
+    sort(n, rw.data());
     const int m1 = n / 2 + 1;
     const int m2 = n - m1 + 1;
     const REAL cmad = 3.0f * (rw[m1] + rw[m2]);
@@ -187,7 +184,7 @@ void msmoor(Console& con, REAL* x, REAL* y, REAL* work, int n, int& win, int& it
 
 void sort(int n, REAL* ra0) {
   if (n < 2) return;
-  REAL* ra = ra0 - 1;
+  const Vec1<REAL> ra(ra0, n);
   int l = n / 2 + 1;
   int ir = n;
   for (;;) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "matrix.hpp"
+
 namespace mvk {
 
 namespace {
@@ -54,12 +56,9 @@ struct Window {
 void smooth(int n, const REAL* x0, const REAL* y0, const REAL* w0, REAL span, int iper,
             REAL vsmlsq, REAL* smo0, REAL* acvr0) {
   if (n < 1) return;
-  // 1-based views: x[1..n].
-  const REAL* x = x0 - 1;
-  const REAL* y = y0 - 1;
-  const REAL* w = w0 - 1;
-  REAL* smo = smo0 - 1;
-  REAL* acvr = acvr0 ? acvr0 - 1 : nullptr;
+  const Vec1<const REAL> x(x0, n), y(y0, n), w(w0, n);
+  const Vec1<REAL> smo(smo0, n);
+  const Vec1<REAL> acvr = acvr0 ? Vec1<REAL>(acvr0, n) : Vec1<REAL>();
   const int jper = std::abs(iper);
   const bool periodic = jper == 2;
 
@@ -107,7 +106,7 @@ void smooth(int n, const REAL* x0, const REAL* y0, const REAL* w0, REAL span, in
     double a = 0.0;
     if (win.var > vsmlsq) a = win.cvar / win.var;
     smo[j] = static_cast<REAL>(a * (static_cast<double>(x[j]) - win.xm) + win.ym);
-    if (iper <= 0 || acvr == nullptr) continue;
+    if (iper <= 0 || acvr0 == nullptr) continue;
     double h = 0.0;
     if (win.fbw > 0.0) h = 1.0 / win.fbw;
     if (win.var > vsmlsq) {
@@ -146,7 +145,7 @@ void smooth(int n, const REAL* x0, const REAL* y0, const REAL* w0, REAL span, in
 void supsmu(int n, const REAL* x0, const REAL* y0, const REAL* w0, int iper, REAL span,
             REAL alpha, REAL* smo0, REAL* sc0) {
   if (n < 1) return;
-  const REAL* x = x0 - 1;
+  const Vec1<const REAL> x(x0, n);
   // Equal abscissae, or too few points for a running window of 5: the weighted mean.
   if (n < 5 || x[n] <= x[1]) {
     weighted_mean(n, y0, w0, smo0);

@@ -88,11 +88,10 @@ void ticit_y(AxisTicks a) {
   tick_from_table(kYRows, a.max - a.min, a);
 }
 
-void ticit(REAL& xmin, REAL& xmax, REAL& ymin, REAL& ymax, REAL& zmin, REAL& zmax, int& nxsub,
-           int& nysub, int& nzsub, REAL& xtick, REAL& ytick, REAL& ztick) {
-  ticit_x({xmin, xmax, xtick, nxsub});
-  ticit_y({ymin, ymax, ytick, nysub});
-  ticit_y({zmin, zmax, ztick, nzsub});
+void ticit(PlotStyle& st) {
+  ticit_x({st.xmin, st.xmax, st.xtick, st.nxsub});
+  ticit_y({st.ymin, st.ymax, st.ytick, st.nysub});
+  ticit_y({st.zmin, st.zmax, st.ztick, st.nzsub});
 }
 
 }  // namespace mvk

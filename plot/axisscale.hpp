@@ -1,5 +1,6 @@
 #pragma once
 // Axis scaling of the plots: tidy tick steps and limits from data ranges.
+#include "plotstyle.hpp"
 #include "real.hpp"
 
 namespace mvk {
@@ -17,11 +18,10 @@ struct AxisTicks {
   int& nsub;
 };
 
-// Tick steps and minor counts of three axes from their limits: x from a table of ranges,
-// y and z after raising the maximum to a tidy value. Past the tables an axis falls back on
-// scale, which replaces its limits.
-void ticit(REAL& xmin, REAL& xmax, REAL& ymin, REAL& ymax, REAL& zmin, REAL& zmax, int& nxsub,
-           int& nysub, int& nzsub, REAL& xtick, REAL& ytick, REAL& ztick);
+// Tick steps and minor counts of the record's three axes from their limits: x from a table
+// of ranges, y and z after raising the maximum to a tidy value. Past the tables an axis falls
+// back on scale, which replaces its limits.
+void ticit(PlotStyle& st);
 
 // The x rule and the y/z rule of ticit on one axis.
 void ticit_x(AxisTicks x);

@@ -13,8 +13,6 @@ namespace mvk {
 
 namespace {
 
-const std::vector<std::string> kPlainMenu = menu_lines({});
-
 // log10 of a power estimate, as natural logarithm times 0.434294 in single precision.
 REAL log10_power(REAL v) { return std::log(v) * 0.434294f; }
 
@@ -64,7 +62,7 @@ void plt6(Console& con, Plotter& pl, const Plt6Data& a) {
     plmtex("rv", -43.25 + 24.0, 1.065, 0.0, plot_text(a.legend2, 18).c_str());
     spectrum(3);
   };
-  plot_template(con, pl.dev, PlotRoutine{st, kPlainMenu, prepare, draw, 1, 1, nullptr});
+  plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});
 }
 
 std::string scatter_title(REAL rho, REAL icpt, REAL slope) {
@@ -82,8 +80,7 @@ void scatplt(Console& con, Plotter& pl, const ScatterData& a) {
       widen(st.xmin, st.xmax, a.x.col(g), npts(g));
       widen(st.ymin, st.ymax, a.y.col(g), npts(g));
     }
-    ticit(st.xmin, st.xmax, st.ymin, st.ymax, st.zmin, st.zmax, st.nxsub, st.nysub, st.nzsub,
-          st.xtick, st.ytick, st.ztick);
+    ticit(st);
   };
   const std::string title = scatter_title(a.rho, a.oicpt, a.oslope);
   auto draw = [&] {
@@ -101,7 +98,7 @@ void scatplt(Console& con, Plotter& pl, const ScatterData& a) {
       plline(np, pl.bx.data(), pl.bz.data());
     }
   };
-  plot_template(con, pl.dev, PlotRoutine{st, kPlainMenu, prepare, draw, 1, 1, nullptr});
+  plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});
 }
 
 }  // namespace mvk

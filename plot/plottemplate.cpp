@@ -196,6 +196,11 @@ std::vector<std::string> menu_lines(
   return lines;
 }
 
+const std::vector<std::string>& plain_menu() {
+  static const std::vector<std::string> lines = menu_lines({});
+  return lines;
+}
+
 void extra_prompt(Console& con, std::string_view text, const std::string& value) {
   con.blank();
   con.put(kPad15 + std::string(text) + value);

@@ -70,6 +70,8 @@ MenuExit plot_template(Console& con, PlotDevice& dev, const PlotRoutine& r);
 
 // The menu of most routines, with some of its lines (1-based) replaced.
 std::vector<std::string> menu_lines(std::initializer_list<std::pair<int, std::string_view>> swaps);
+// That menu as it stands, shared by the routines that change none of its lines.
+const std::vector<std::string>& plain_menu();
 
 // Extra options of plot1, plt1 and plt2: "change z2 axis ..." values, stored only.
 bool z2_option(Console& con, int option, REAL& z2max, REAL& z2min);

@@ -17,7 +17,6 @@ const std::vector<std::string> kPlt1Menu =
 const std::vector<std::string> kPlt2Menu =
     menu_lines({{6, "| line color(top)    [4]  min. x          [15] |"},
                 {7, "| line color(bottom) [5]  max. y          [16] |"}});
-const std::vector<std::string> kPlainMenu = menu_lines({});
 const std::vector<std::string> kPlt3Menu = {
     "|******************** plot options menu *******************|",
     "| replot                 [0]  minor ticks y (top)     [11] |",
@@ -39,11 +38,6 @@ const std::vector<std::string> kPlt3Menu = {
     "|           [s]ave   <[c]ontinue>  [n]o more plots         |",
     "|__________________________________________________________|",
 };
-
-void ticit_all(PlotStyle& st) {
-  ticit(st.xmin, st.xmax, st.ymin, st.ymax, st.zmin, st.zmax, st.nxsub, st.nysub, st.nzsub,
-        st.xtick, st.ytick, st.ztick);
-}
 
 // The points of one fit of the regional-curve history: the ages 1..nbio whose raw mean is
 // usable, in order. Their positions come from the first fit and are reused for the later
@@ -86,7 +80,7 @@ void plt1(Console& con, Plotter& pl, const Plt1Data& a) {
       widen(st.ymin, st.ymax, &a.raw[i - 1], 1, a.missing);
       widen(st.ymin, st.ymax, &a.fit[i - 1], 1, a.missing);
     }
-    ticit_all(st);
+    ticit(st);
   };
   auto draw = [&] {
     // Buffer position i - i1 holds the age i + offset and both curves there.
@@ -150,7 +144,7 @@ void plt2(Console& con, Plotter& pl, const Plt2Data& a) {
     }
     y0 = static_cast<int>(st.xmin);
     y1 = static_cast<int>(st.xmax);
-    ticit_all(st);
+    ticit(st);
   };
   auto draw = [&] {
     standard_panel(st);
@@ -186,14 +180,13 @@ void plt3(Console& con, Plotter& pl, const Plt3Data& a, int& more) {
       if (a.byring[o] != a.missing) st.ymax = std::max(st.ymax, a.byring[o]);
       if (a.curve[o] != a.missing) st.ymax = std::max(st.ymax, a.curve[o]);
     }
-    ticit_all(st);
+    ticit(st);
     lo.xmin = static_cast<REAL>(a.iyrs(a.tree, 1));
     lo.xmax = static_cast<REAL>(a.iyrs(a.tree, 2));
     widen(st.zmin, st.zmax, a.bycal, n, a.missing);
-    REAL ylo = 0.0f, yhi = 100.0f, ytick = 0.0f;  // y pair of this call: not drawn
-    int nysub = 0;
-    ticit(lo.xmin, lo.xmax, ylo, yhi, st.zmin, st.zmax, lo.nxsub, nysub, st.nzsub, lo.xtick,
-          ytick, st.ztick);
+    // The lower panel: its own x axis and the record's z axis (the panel has no y axis).
+    ticit_x({lo.xmin, lo.xmax, lo.xtick, lo.nxsub});
+    ticit_y({st.zmin, st.zmax, st.ztick, st.nzsub});
   };
   auto draw = [&] {
     // Curve positions and values from the age offset on; the tree's positions from its pith
@@ -279,7 +272,7 @@ void plt4(Console& con, Plotter& pl, const RcHistoryData& a) {
       for (int c = 1; c <= 2; ++c)
         for (int j = 1; j <= a.ld; ++j)
           if (a.at(j, c, k) != a.missing) st.ymax = std::max(st.ymax, a.at(j, c, k));
-    ticit_all(st);
+    ticit(st);
   };
   auto draw = [&] {
     FitPoints pts{pl.bx};
@@ -301,7 +294,7 @@ void plt4(Console& con, Plotter& pl, const RcHistoryData& a) {
       plline(m, pl.bx.data(), pl.bz.data());
     }
   };
-  plot_template(con, pl.dev, PlotRoutine{st, kPlainMenu, prepare, draw, cols, rows, nullptr});
+  plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, cols, rows, nullptr});
 }
 
 void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
@@ -320,7 +313,7 @@ void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
           st.ymax = std::max(st.ymax, v);
           if (v != 0.0f) st.ymin = std::min(st.ymin, v);
         }
-    ticit_all(st);
+    ticit(st);
   };
   auto draw = [&] {
     standard_panel(st, 10.0f);
@@ -337,7 +330,7 @@ void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
       plline(m, pl.bx.data(), pl.by.data());
     }
   };
-  plot_template(con, pl.dev, PlotRoutine{st, kPlainMenu, prepare, draw, 1, 1, nullptr});
+  plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});
 }
 
 }  // namespace mvk

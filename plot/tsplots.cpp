@@ -16,7 +16,6 @@ const std::vector<std::string> kPlot1Menu =
     menu_lines({{7, "| curve  color       [5]  max. y          [16] |"},
                 {8, "| line  width        [6]  min. y          [17] |"},
                 {9, "| curve width        [7]  max. z           [-] |"}});
-const std::vector<std::string> kPlainMenu = menu_lines({});
 
 // The common labels of the time-series plots: font 1, axis labels, the title centred 34
 // character heights above the bottom of the viewport.
@@ -94,8 +93,7 @@ void spaghetti(Console& con, Plotter& pl, const SpaghettiData& a) {
     for (int j = 1; j <= a.ncol; ++j) widen(st.ymin, st.ymax, a.mat.col(j), n, kEmpty);
     st.xmin = static_cast<REAL>(a.ify);
     st.xmax = static_cast<REAL>(a.ify + a.n - 1);
-    ticit(st.xmin, st.xmax, st.ymin, st.ymax, st.zmin, st.zmax, st.nxsub, st.nysub, st.nzsub,
-          st.xtick, st.ytick, st.ztick);
+    ticit(st);
     if (a.axisflag == 3) st.ymax = 0.01f;
     st.colours[0] = 15;
     st.colours[1] = 1;
@@ -116,7 +114,7 @@ void spaghetti(Console& con, Plotter& pl, const SpaghettiData& a) {
     plcol0(1);
     legend(-32.0, 0.55, a.legend2);
   };
-  plot_template(con, pl.dev, PlotRoutine{st, kPlainMenu, prepare, draw, 1, 1, nullptr});
+  plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});
 }
 
 void linguine2(Console& con, Plotter& pl, const Linguine2Data& a) {
@@ -139,8 +137,7 @@ void linguine2(Console& con, Plotter& pl, const Linguine2Data& a) {
     const REAL w = (u - v) / 10.0f;
     st.ymin = v - w < 0.0f ? 0.0f : v - w;
     st.ymax = u + w;
-    ticit(st.xmin, st.xmax, st.ymin, st.ymax, st.zmin, st.zmax, st.nxsub, st.nysub, st.nzsub,
-          st.xtick, st.ytick, st.ztick);
+    ticit(st);
   };
   auto draw_set = [&](const TableView<REAL>& m) {
     for (int k = 1; k <= a.ns; ++k) {
@@ -169,7 +166,7 @@ void linguine2(Console& con, Plotter& pl, const Linguine2Data& a) {
     plcol0(1);
     legend(-32.0, 0.65, a.legend_b);
   };
-  plot_template(con, pl.dev, PlotRoutine{st, kPlainMenu, prepare, draw, 1, 1, nullptr});
+  plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});
 }
 
 }  // namespace mvk

@@ -13,6 +13,9 @@ namespace {
 
 using Con = CapturedConsole;
 
+// The capacities of the interactive build: the year capacity enters the sort keys.
+constexpr int kMaxyrs = 9000, kLimit = 3000;
+
 std::string report(int smin, int smax, int ns, int a, int b, int years, int count, long rings, int longest,
                    int shortest) {
   auto I = [](long v, int w) {
@@ -52,14 +55,14 @@ TEST(Comint, CasesWorkedByHand) {
     std::vector<std::string> ids;
     for (std::size_t i = 0; i < c.first.size(); ++i) ids.push_back("SER" + std::to_string(i));
     Con con;
-    mvk::comint(con.con, c.first, ids, c.len, static_cast<int>(c.first.size()));
+    mvk::comint(con.con, c.first, ids, c.len, static_cast<int>(c.first.size()), kMaxyrs, kLimit);
     EXPECT_EQ(con.out.str(), c.want);
   }
 }
 
 TEST(Comint, YearThatDoesNotFitItsFieldAndTooManySeries) {
   Con con;
-  mvk::comint(con.con, {-10000, 1900}, {"OLD", "NEW"}, {50, 50}, 2);
+  mvk::comint(con.con, {-10000, 1900}, {"OLD", "NEW"}, {50, 50}, 2, kMaxyrs, kLimit);
   const std::string out = con.out.str();
   EXPECT_NE(out.find("error reading sqc)\n"), std::string::npos);
   EXPECT_EQ(out.find("Optimum"), std::string::npos);
@@ -67,7 +70,7 @@ TEST(Comint, YearThatDoesNotFitItsFieldAndTooManySeries) {
   Con big;
   std::vector<int> f(4, 1900), n(4, 10);
   std::vector<std::string> id(4, "X");
-  EXPECT_THROW(mvk::comint(big.con, f, id, n, 4, 9000, 3), mvk::ProgramExit);
+  EXPECT_THROW(mvk::comint(big.con, f, id, n, 4, kMaxyrs, 3), mvk::ProgramExit);
   EXPECT_EQ(big.out.str(), "\n" + std::string(19, ' ') +
                                " >> file contains more than program limit of   2 series\n"
                                " too many series for subroutine Commint\n");

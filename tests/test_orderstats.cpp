@@ -29,15 +29,14 @@ TEST(Mfs, TukeyFourthsByHand) {
   };
   for (const auto& c : cases) {
     std::vector<REAL> x = c.x;
-    REAL med, hi, lo, spread, mn, mx;
-    mvk::mfs(x.data(), static_cast<int>(x.size()), med, hi, lo, spread, mn, mx);
+    const mvk::FiveNumbers s = mvk::mfs(x.data(), static_cast<int>(x.size()));
     SCOPED_TRACE(testing::PrintToString(c.x));
-    EXPECT_FLOAT_EQ(med, c.med);
-    EXPECT_FLOAT_EQ(lo, c.lo);
-    EXPECT_FLOAT_EQ(hi, c.hi);
-    EXPECT_FLOAT_EQ(spread, c.hi - c.lo);
-    EXPECT_FLOAT_EQ(mn, *std::min_element(c.x.begin(), c.x.end()));
-    EXPECT_FLOAT_EQ(mx, *std::max_element(c.x.begin(), c.x.end()));
+    EXPECT_FLOAT_EQ(s.med, c.med);
+    EXPECT_FLOAT_EQ(s.fourth_lo, c.lo);
+    EXPECT_FLOAT_EQ(s.fourth_hi, c.hi);
+    EXPECT_FLOAT_EQ(s.spread, c.hi - c.lo);
+    EXPECT_FLOAT_EQ(s.xmin, *std::min_element(c.x.begin(), c.x.end()));
+    EXPECT_FLOAT_EQ(s.xmax, *std::max_element(c.x.begin(), c.x.end()));
     EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
   }
 }

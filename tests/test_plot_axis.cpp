@@ -105,22 +105,23 @@ TEST(Ticit, YAxisRaisesMaximumThenPicksStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ymin << " .. " << c.ymax);
     // y and z follow the same rule; x is left as its own table set it.
-    REAL xmin = 0, xmax = 40, ymin = c.ymin, ymax = c.ymax, zmin = c.ymin, zmax = c.ymax;
-    REAL xtick = 0, ytick = 0, ztick = 0;
-    int nx = 0, ny = 0, nz = 0;
-    mvk::ticit(xmin, xmax, ymin, ymax, zmin, zmax, nx, ny, nz, xtick, ytick, ztick);
-    EXPECT_NEAR(ymax, c.new_max, 1e-4f * (1 + c.new_max));
-    EXPECT_FLOAT_EQ(ytick, c.tick);
-    EXPECT_EQ(ny, c.nsub);
-    EXPECT_FLOAT_EQ(ymin, c.new_min);
-    EXPECT_FLOAT_EQ(zmax, ymax);
-    EXPECT_FLOAT_EQ(zmin, ymin);
-    EXPECT_FLOAT_EQ(ztick, ytick);
-    EXPECT_EQ(nz, ny);
-    EXPECT_FLOAT_EQ(xmin, 0);
-    EXPECT_FLOAT_EQ(xmax, 40);
-    EXPECT_FLOAT_EQ(xtick, 10.0f);
-    EXPECT_EQ(nx, 10);
+    mvk::PlotStyle st;
+    st.xmin = 0, st.xmax = 40, st.ymin = st.zmin = c.ymin, st.ymax = st.zmax = c.ymax;
+    st.xtick = st.ytick = st.ztick = 0;
+    st.nxsub = st.nysub = st.nzsub = 0;
+    mvk::ticit(st);
+    EXPECT_NEAR(st.ymax, c.new_max, 1e-4f * (1 + c.new_max));
+    EXPECT_FLOAT_EQ(st.ytick, c.tick);
+    EXPECT_EQ(st.nysub, c.nsub);
+    EXPECT_FLOAT_EQ(st.ymin, c.new_min);
+    EXPECT_FLOAT_EQ(st.zmax, st.ymax);
+    EXPECT_FLOAT_EQ(st.zmin, st.ymin);
+    EXPECT_FLOAT_EQ(st.ztick, st.ytick);
+    EXPECT_EQ(st.nzsub, st.nysub);
+    EXPECT_FLOAT_EQ(st.xmin, 0);
+    EXPECT_FLOAT_EQ(st.xmax, 40);
+    EXPECT_FLOAT_EQ(st.xtick, 10.0f);
+    EXPECT_EQ(st.nxsub, 10);
   }
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 using Con = CapturedConsole;
 
+constexpr int kMaxnum = 3000;  // series accepted by robsum in these tests
+
 mvk::BiwgtResult biweight_of(std::vector<REAL> x, int mode, std::vector<REAL>* weights = nullptr) {
   Con c;
   std::vector<REAL> work(x.size()), w(x.size(), -1.0f);
@@ -136,7 +138,7 @@ TEST(Robsum, YearsOfEveryKind) {
   Con con;
   mvk::RobsumWork work;
   auto out = c.out();
-  mvk::robsum(con.con, {c.x, 4, 9, mvk::kMeanBiweight}, out, work);
+  mvk::robsum(con.con, {c.x, 4, 9, mvk::kMeanBiweight, kMaxnum}, out, work);
   EXPECT_EQ(c.depth, (std::vector<int>{1, 4, 9, 6}));
   EXPECT_FLOAT_EQ(c.crn[0], 0.7f);
   EXPECT_FLOAT_EQ(c.sd[0], 0);
@@ -162,7 +164,7 @@ TEST(Robsum, YearsOfEveryKind) {
   m.x(1, 2) = -999.1f;
   m.x(2, 3) = 1.0f;
   auto mout = m.out();
-  mvk::robsum(con.con, {m.x, 2, 3, mvk::kMeanArithmetic}, mout, work);
+  mvk::robsum(con.con, {m.x, 2, 3, mvk::kMeanArithmetic, kMaxnum}, mout, work);
   EXPECT_EQ(m.depth, (std::vector<int>{2, 1}));
   EXPECT_FLOAT_EQ(m.crn[0], -999.0f);
 }
@@ -174,7 +176,7 @@ TEST(Robsum, GapYearAndCapacityStopTheRun) {
   Con con;
   mvk::RobsumWork work;
   auto out = c.out();
-  EXPECT_THROW(mvk::robsum(con.con, {c.x, 3, 2, 2}, out, work), mvk::ProgramExit);
+  EXPECT_THROW(mvk::robsum(con.con, {c.x, 3, 2, 2, kMaxnum}, out, work), mvk::ProgramExit);
   EXPECT_NE(con.out.str().find("fatal error in biwgt: n is zero or negative"), std::string::npos);
 
   Con con2;
@@ -208,7 +210,7 @@ TEST(Robsum, GatheringMatchesRowScanExactly) {
       Chrono a = c, b = c;
       Con con;
       mvk::RobsumWork wa, wb;
-      mvk::RobsumIn in{c.x, nyrs, ns, mode};
+      mvk::RobsumIn in{c.x, nyrs, ns, mode, kMaxnum};
       if (given) {
         in.first_row = lo;
         in.last_row = hi;
