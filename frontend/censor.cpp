@@ -292,7 +292,7 @@ int ask_value(Console& con, const char* question) {
   do {
     con.blank();
     con.prompt(question);
-  } while (ask_free_int(con, v) != FreeRead::Ok);
+  } while (read_free(con, {.slash_stops = true}, v) != FreeRead::Ok);
   return v;
 }
 
@@ -301,7 +301,7 @@ int ask_value_strict(Console& con, const char* question) {
   int v = 0;
   con.blank();
   con.prompt(question);
-  if (ask_free_int(con, v) != FreeRead::Ok) con.unreadable();
+  if (read_free(con, {.slash_stops = true}, v) != FreeRead::Ok) con.unreadable();
   return v;
 }
 
@@ -309,9 +309,9 @@ void ask_common_period(Console& con, int& y1, int& y2) {
   for (;;) {
     con.blank();
     con.prompt(" Enter the common start year");
-    if (ask_free_int(con, y1) != FreeRead::Ok) continue;
+    if (read_free(con, {.slash_stops = true}, y1) != FreeRead::Ok) continue;
     con.prompt(" Enter the common end year");
-    if (ask_free_int(con, y2) != FreeRead::Ok) continue;
+    if (read_free(con, {.slash_stops = true}, y2) != FreeRead::Ok) continue;
     if (y1 <= y2) return;
     con.blank();
     con.put(" The common start year must not be after the common end year.");
@@ -395,7 +395,7 @@ CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::str
   CensorChoice c;
   for (;;) {
     show_menu(con);
-    c.answer = ask_char_default(con, '1');
+    c.answer = read_char(con, {.dflt = '1'});
     if (c.answer == '1') break;
     if (c.answer < '2' || c.answer > '7') continue;
     std::string logline;

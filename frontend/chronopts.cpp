@@ -7,8 +7,6 @@ namespace mvk {
 
 namespace {
 
-char ask_char(Console& con, char dflt) { return ask_char_default(con, dflt); }
-
 void ask_mean(Console& con, OutFile& log, RunOptions& opt) {
   for (;;) {
     con.blank();
@@ -16,7 +14,7 @@ void ask_mean(Console& con, OutFile& log, RunOptions& opt) {
     con.put(fmt::tab(" Non-robust arithmetic mean", 39) + " 1 ");
     con.put(fmt::tab(" Robust Tukey biweight mean", 39) + "<2>");
     con.prompt(" Robust is default, hit <RET> if you want it");
-    const char c = ask_char(con, '2');
+    const char c = read_char(con, {.dflt = '2'});
     if (c == '1' || c == '2') {
       opt.imean = c - '0';
       break;
@@ -37,7 +35,7 @@ void ask_rbar_window(Console& con, OutFile& log, RunOptions& opt) {
     con.put(" stabilization. Must be .ge. 25 years and odd.");
     con.prompt(" Default window width is 51 years, 0 to skip");
     int v = 0;
-    if (!ask_int_default(con, "51", v)) continue;
+    if (!read_int_answer(con, dialogue_int("51"), v)) continue;
     if (v == 0) {
       con.blank();
       con.put(" Running RBAR variance stabilization skipped");
@@ -66,7 +64,7 @@ void ask_stabilisation(Console& con, RunOptions& opt) {
     con.put(fmt::tab(" Smoothing spline (percent N cutoff)", 39) + "<-9");
     con.prompt(fmt::tab(" Smoothing spline (fixed Yrs cutoff)", 39) + ">+9");
     int v = 0;
-    if (!ask_int_default(con, "1", v)) continue;
+    if (!read_int_answer(con, dialogue_int("1"), v)) continue;
     if (v == 0 || v == 1 || v >= 10 || v <= -10) {
       opt.istab = v;
       return;
@@ -84,7 +82,7 @@ void ask_convergence(Console& con, RunOptions& opt) {
     con.put("   Original QUARNE setting   1  0.0005");
     con.put("   Current default setting  <2> 0.0001");
     con.prompt("   **** Roll Your Own ****   3  X.XXXX");
-    const char c = ask_char(con, '2');
+    const char c = read_char(con, {.dflt = '2'});
     if (c == '1') {
       opt.convtol = 0.0005f;
       return;
@@ -97,8 +95,8 @@ void ask_convergence(Console& con, RunOptions& opt) {
     con.blank();
     con.prompt(" Okay, enter YOUR convergence test");
     REAL v = 0.0f;
-    const FreeRead r = read_free_real(con, v);
-    if (r == FreeRead::Bad) continue;
+    const FreeRead r = read_free(con, {}, v);
+    if (r == FreeRead::Bad || r == FreeRead::Null) continue;
     if (r == FreeRead::Ok) opt.convtol = v;  // a "/" leaves the criterion as it was
     return;
   }
@@ -113,7 +111,7 @@ void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
     con.put(" differences instead of mean absolute");
     con.put(" differences for signal free convergence.");
     con.prompt(" Enter <y>/n (default is y for YES, / to exit)");
-    char c = ask_char(con, 'y');
+    char c = read_char(con, {.dflt = 'y'});
     if (c == 'Y') c = 'y';
     if (c == 'N') c = 'n';
     if (c == 'y' || c == 'n') {

@@ -51,7 +51,7 @@ int ask_tweeter(Console& con, const std::string& dflt) {
               "It imparts moderate flexibility to the", "super smoother. Alpha=9 is the stiffest",
               "and alpha=0 is the most flexible curve.", "Enter your value, hit <RET> for 7"});
     int v = 0;
-    if (!ask_int_default(con, dflt, v)) continue;
+    if (!read_int_answer(con, dialogue_int(dflt), v)) continue;
     if (v >= 0 && v <= 9) return v;
     con.blank();
     con.put(" Friedman tweeter not in admissible range");
@@ -65,7 +65,7 @@ int ask_spline_stiffness(Console& con) {
         con, {"For the age-dependent spline you must", "enter a starting spline stiffness. For",
               "detrending individual series, an initial", "value that appears work well is 50 yrs.",
               "Enter your value, hit <RET> for 50"});
-  } while (!ask_int_default(con, "50", v));
+  } while (!read_int_answer(con, dialogue_int("50"), v));
   return v;
 }
 
@@ -81,7 +81,7 @@ int ask_end_option(Console& con) {
     con.put(fmt::tab(" Allow the spline to incease at the end", 45) + "<0>");
     con.prompt(fmt::tab(" Force the spline to be non-increasing", 46) + "1");
     int v = 0;
-    if (ask_int_default(con, "0", v) && (v == 0 || v == 1)) return v;
+    if (read_int_answer(con, dialogue_int("0"), v) && (v == 0 || v == 1)) return v;
   }
 }
 
@@ -93,7 +93,7 @@ int ask_rcs_stiffness(Console& con) {
               "enter an initial spline stiffness to smooth",
               "the mean biologically aged-aligned tree rings.",
               "A suggested initial value to try is 10 yrs.", "Enter your value, hit <RET> for 10"});
-  } while (!ask_int_default(con, "10", v));
+  } while (!read_int_answer(con, dialogue_int("10"), v));
   return v;
 }
 
@@ -142,7 +142,7 @@ void log_curve_fit(OutFile& log, const RunOptions& opt) {
 void general_menu(Console& con, OutFile& log, const SeriesData& d, RunOptions& opt) {
   do {
     show_general_menu(con);
-  } while (!ask_int_default(con, "8", opt.iopt));
+  } while (!read_int_answer(con, dialogue_int("8"), opt.iopt));
   if (opt.iopt == -5) {
     opt.alpha = ask_tweeter(con, "7");
     opt.ralpha = static_cast<REAL>(opt.alpha);
@@ -193,7 +193,7 @@ bool ask_rcs_window(Console& con, bool median, int& win) {
   con.put(" and less then the shortest series length, or");
   con.put(" percent of series length: a negative integer");
   con.stay(fmt::tab(" between -1 and -100, inclusive", 45) + "==> ");
-  if (ask_free_int(con, win) != FreeRead::Ok) con.unreadable();
+  if (read_free(con, {.slash_stops = true}, win) != FreeRead::Ok) con.unreadable();
   if (win >= -100 && win <= -1) return true;
   return win >= 3 && (!median || win % 2 != 0);
 }
@@ -202,15 +202,11 @@ bool ask_rcs_window(Console& con, bool median, int& win) {
 bool rcs_submenu(Console& con, RunOptions& opt) {
   for (;;) {
     show_rcs_submenu(con);
-    std::string line = con.answer();
-    if (first_char(line) == '/') Console::stop(0);
-    const fmt::ListLine l = fmt::list_items(line);
-    if (l.items.empty()) {
-      if (l.slash) Console::stop(0);
-      continue;  // an empty line: there is no default here, so the submenu comes again
-    }
     int code = 0;
-    if (l.items.front().null || !fmt::parse_int(l.items.front().text, code)) return false;
+    const FreeRead r = read_free(con, {.skip_empty = false, .slash_stops = true}, code);
+    // An empty line: there is no default here, so the submenu comes again.
+    if (r == FreeRead::Empty) continue;
+    if (r != FreeRead::Ok) return false;
     opt.iopt = code;
     if (code == -5) {
       opt.alpha = ask_tweeter(con, "7 ");

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "answers.hpp"
 #include "fmtio.hpp"
 #include "records.hpp"
 
@@ -162,8 +163,6 @@ void show_line(Console& con, int counter, const std::string& b) {
   con.put(" " + fmt::I(counter, 3) + " " + b);
 }
 
-char first_char(const std::string& a) { return a.empty() ? ' ' : a[0]; }
-
 }  // namespace
 
 void dathlp(Console& con, std::istream& unit) {
@@ -180,7 +179,7 @@ void dathlp(Console& con, std::istream& unit) {
     con.put(" Enter H for further help");
     con.put(" ________________________________________");
     con.stay(" Enter a value between  [0-4]       : ");
-    const char c = first_char(con.answer());
+    const char c = read_char(con, kColumnOne);
     if (c == ' ' || c == '0') return;
     if (c >= '1' && c <= '4') {
       example(con, c - '0');
@@ -216,7 +215,7 @@ void snoop(Console& con, std::istream& unit) {
       con.blank();
       con.put(" more <ret>, read to end <e>, ");
       con.stay(" return to main program <m> ");
-      ans = first_char(con.answer());
+      ans = read_char(con, kColumnOne);
       if (ans == 'm' || ans == 'M') {
         rewind(unit);
         con.blank();
@@ -240,7 +239,7 @@ void snoop(Console& con, std::istream& unit) {
     con.put(" end-of-snoop: " + fmt::I(counter, 5) + " lines read");
     con.blank();
     con.stay(" more <ret> or return to main program <m> ");
-    const char a = first_char(con.answer());
+    const char a = read_char(con, kColumnOne);
     if (a == 'm' || a == 'M') return;
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers.hpp"
 #include "dathlp.hpp"
 #include "fmtio.hpp"
 #include "records.hpp"
@@ -70,18 +71,6 @@ void store_series(SeriesData& d, int k, const std::string& id, int iyr1, const R
   d.iyrs(k, 3) = n;
 }
 
-// A free-form integer answer: the first item of the next answer that has one (empty lines
-// are no answer). False when it does not read as an integer; *text receives the item.
-bool free_int_answer(Console& con, int& v, std::string* text = nullptr) {
-  for (;;) {
-    const fmt::ListLine l = fmt::list_items(con.answer(), 1);
-    if (l.items.empty() && !l.slash) continue;
-    if (l.items.empty() || l.items[0].null) return false;
-    if (text) *text = l.items[0].text;
-    return fmt::parse_int(l.items[0].text, v);
-  }
-}
-
 void show_menu(Console& con, bool batch) {
   con.blank();
   con.put(kMenuIndent + "__ Input Data Format Menu __");
@@ -110,15 +99,13 @@ struct MenuAnswer {
 MenuAnswer menu_choice(Console& con, bool batch) {
   if (batch) {
     // Only a wholly blank answer takes layout 1; otherwise the first character typed counts.
-    const std::string a = con.answer();
-    const std::size_t first = a.find_first_not_of(' ');
-    if (first == std::string::npos) return {MenuAnswer::number, 1};
-    if (a[first] >= '0' && a[first] <= '9') return {MenuAnswer::number, a[first] - '0'};
+    const char c = read_char(con, {.dflt = '1', .slash_stops = false});
+    if (c >= '0' && c <= '9') return {MenuAnswer::number, c - '0'};
     con.unreadable();
   }
   std::string text;
   int choice = 0;
-  if (free_int_answer(con, choice, &text)) return {MenuAnswer::number, choice};
+  if (read_free(con, {}, choice, &text) == FreeRead::Ok) return {MenuAnswer::number, choice};
   return {(text == "Q" || text == "q") ? MenuAnswer::quit : MenuAnswer::leave, 0};
 }
 
@@ -128,7 +115,7 @@ void skip_header_lines(Console& con, std::istream& unit) {
   con.put(" before reading data or columns. If none then");
   con.prompt(" enter a zer[0] for none");
   int nskip = 0;
-  if (!free_int_answer(con, nskip)) con.unreadable();
+  if (read_free(con, {}, nskip) != FreeRead::Ok) con.unreadable();
   std::string line;
   for (int i = 0; i < nskip && read_record(unit, line); ++i) {
   }
@@ -229,14 +216,10 @@ class RecordReader {
 // The first free-form item of the next record that has one; null when the record's first
 // item is empty. False at the end of the file.
 bool first_item(RecordReader& r, fmt::ListItem& item) {
-  std::string line;
-  for (;;) {
-    if (!r.next(line)) return false;
-    const fmt::ListLine l = fmt::list_items(line, 1);
-    if (l.items.empty() && !l.slash) continue;
-    item = l.items.empty() ? fmt::ListItem{true, {}} : l.items[0];
-    return true;
-  }
+  const FreeItem f = next_free_item([&r](std::string& line) { return r.next(line); }, {});
+  if (f.kind == FreeRead::End) return false;
+  item = {f.kind != FreeRead::Ok, f.text};
+  return true;
 }
 
 // Free-form items read statement by statement: each statement starts with a new record and
@@ -345,7 +328,7 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
   con.put(" Enter the total number of columns in your file");
   con.stay(" [Program assumes Col_1 contains the X values] : ");
   int ncol = 0;
-  if (!fmt::read_int(fmt::field(con.answer(), 1, 4), ncol)) con.unreadable();
+  read_int_answer(con, kField4, ncol);
   con.blank();
   con.put(" Enter the sentinal value or character used to ");
   con.stay(" pad the records [can not be spaces, if ******* enter *] : ");

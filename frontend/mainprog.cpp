@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "answers.hpp"
 #include "censor.hpp"
 #include "chronopts.hpp"
 #include "curvemenu.hpp"
@@ -112,8 +113,7 @@ void ask_index_kind(Console& con, OutFile& log, RunOptions& opt) {
   for (;;) {
     con.blank();
     con.prompt(" Compute Indices by [R]atios or residual[S]");
-    std::string a = con.answer();
-    char c = a.empty() ? ' ' : a[0];
+    const char c = read_char(con, kColumnOne);
     if (c == 'R' || c == 'r') {
       opt.iresid = 0;
       log.blank();
@@ -126,8 +126,8 @@ void ask_index_kind(Console& con, OutFile& log, RunOptions& opt) {
       opt.iresid = 1;
       con.blank();
       con.prompt(" Power transform data? [T]rue or [F]alse");
-      std::string p = con.answer();
-      opt.ipower = (!p.empty() && (p[0] == 'T' || p[0] == 't')) ? 1 : 0;
+      const char p = read_char(con, kColumnOne);
+      opt.ipower = (p == 'T' || p == 't') ? 1 : 0;
       return;
     }
     if (c == '/') {
@@ -183,8 +183,8 @@ void run_interactive(Console& con, const Build& build) {
     if (ierr != 0) {
       con.blank();
       con.prompt(" [T]ry again or [Q]uit the program now?");
-      std::string a = con.answer();
-      if (!a.empty() && (a[0] == 'T' || a[0] == 't')) continue;
+      const char a = read_char(con, kColumnOne);
+      if (a == 'T' || a == 't') continue;
       con.blank();
       con.put(" Program Terminating");
       Console::stop(0);

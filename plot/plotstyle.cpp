@@ -6,26 +6,6 @@ namespace mvk {
 
 namespace {
 
-bool parse_item(std::string_view s, int& v) { return fmt::parse_int(s, v); }
-bool parse_item(std::string_view s, REAL& v) { return fmt::parse_real(s, v); }
-
-template <typename T>
-void read_free_item(Console& con, T& v) {
-  for (;;) {
-    const fmt::ListLine ll = fmt::list_items(con.answer());
-    if (ll.items.empty()) {
-      if (ll.slash) return;
-      continue;  // an empty line is passed over
-    }
-    const fmt::ListItem& item = ll.items.front();
-    if (item.null) return;
-    T t{};
-    if (!parse_item(item.text, t)) con.unreadable();
-    v = t;
-    return;
-  }
-}
-
 void colour_table(Console& con) {
   con.blank();
   con.put(kPad13 + "color table ______________________________________________");
@@ -58,13 +38,6 @@ void reset_style(PlotStyle& st) {
   st.xmax = st.ymax = st.zmax = -99999.0f;
   st.xmin = st.ymin = st.zmin = 99999.0f;
   st.bgflag = 0;
-}
-
-void read_free(Console& con, int& v) { read_free_item(con, v); }
-void read_free(Console& con, REAL& v) { read_free_item(con, v); }
-
-void read_field4(Console& con, int& v) {
-  if (!fmt::read_int(fmt::field(con.answer(), 1, 4), v)) con.unreadable();
 }
 
 void lalign(std::string& text) {
@@ -118,14 +91,14 @@ void sfspltstyle(Console& con, PlotStyle& st) {
   for (const RealOption& o : kRealOptions) {
     if (o.option != st.option) continue;
     change_from(con, o.text, fmt::F(st.*o.field, o.w, o.d));
-    read_free(con, st.*o.field);
+    read_free(con, kStyleFree, st.*o.field);
     return;
   }
   for (const IntOption& o : kIntOptions) {
     if (o.option != st.option) continue;
     change_from(con, o.text, fmt::I(st.*o.field, 4));
-    if (o.field4) read_field4(con, st.*o.field);
-    else read_free(con, st.*o.field);
+    if (o.field4) read_int_answer(con, kField4, st.*o.field);
+    else read_free(con, kStyleFree, st.*o.field);
     return;
   }
   switch (st.option) {
@@ -138,7 +111,7 @@ void sfspltstyle(Console& con, PlotStyle& st) {
       con.blank();
       con.stay(kPad13 + "select new background color [0/1/2] : ");
       int bg = -1;  // a "/" or a null item answers nothing: no change
-      read_free(con, bg);
+      read_free(con, kStyleFree, bg);
       if (bg == 0) {
         st.bgflag = 1;
         st.bgred = st.bggreen = st.bgblue = 0;
@@ -147,11 +120,11 @@ void sfspltstyle(Console& con, PlotStyle& st) {
         st.bgred = st.bggreen = st.bgblue = 255;
       } else if (bg == 2) {
         con.stay(kPad13 + "enter red value [0-255] > ");
-        read_free(con, st.bgred);
+        read_free(con, kStyleFree, st.bgred);
         con.stay(kPad13 + "enter green value [0-255] > ");
-        read_free(con, st.bggreen);
+        read_free(con, kStyleFree, st.bggreen);
         con.stay(kPad13 + "enter blue value [0-255] > ");
-        read_free(con, st.bgblue);
+        read_free(con, kStyleFree, st.bgblue);
         st.bgflag = 0;
       }
       break;
@@ -159,38 +132,38 @@ void sfspltstyle(Console& con, PlotStyle& st) {
     case 2:
       colour_table(con);
       con.stay(kPad13 + "select new frame color [0-15] : ");
-      read_free(con, st.framecolour);
+      read_free(con, kStyleFree, st.framecolour);
       break;
     case 3:
       colour_table(con);
       con.blank();
       con.stay(kPad13 + "select new text color: [0-15] : ");
-      read_free(con, st.textcolour);
+      read_free(con, kStyleFree, st.textcolour);
       break;
     case 4:
       colour_table(con);
       con.stay(kPad13 + "select new line color: [0-15] : ");
-      read_field4(con, st.colours[0]);
+      read_int_answer(con, kField4, st.colours[0]);
       break;
     case 5:
       colour_table(con);
       con.stay(kPad13 + "select new curve color: [0-15] : ");
-      read_field4(con, st.colours[1]);
+      read_int_answer(con, kField4, st.colours[1]);
       break;
     case 6:
       con.blank();
       con.stay(kPad13 + "select new line style: [0-8] : ");
-      read_field4(con, st.widths[0]);
+      read_int_answer(con, kField4, st.widths[0]);
       break;
     case 7:
       con.blank();
       con.stay(kPad13 + "select new curve width: [0-8]  : ");
-      read_field4(con, st.widths[1]);
+      read_int_answer(con, kField4, st.widths[1]);
       break;
     case 21:
       colour_table(con);
       change_from(con, "change symbol color from: ", fmt::I(st.symcolour, 4));
-      read_free(con, st.symcolour);
+      read_free(con, kStyleFree, st.symcolour);
       break;
     case kResetOption:
       reset_style(st);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "answers.hpp"
 #include "console.hpp"
 #include "real.hpp"
 
@@ -43,12 +44,9 @@ void sfspltstyle(Console& con, PlotStyle& st);
 // tail is filled with blanks.
 void lalign(std::string& text);
 
-// Free-form answers: the first item of the line; an empty line is passed over, a "/" or a
-// null item leaves the value as it was; anything else unreadable ends the program.
-void read_free(Console& con, int& v);
-void read_free(Console& con, REAL& v);
-// An integer in the first four columns of the answer, blanks ignored (empty reads 0).
-void read_field4(Console& con, int& v);
+// The editor's free-form answers: the first item of the line; an empty line is passed over,
+// a "/" or a null item leaves the value as it was; anything else unreadable ends the program.
+inline constexpr FreeRules kStyleFree{.must_read = true};
 
 // Blank prefix of the editor's prompts and of the menu's lines.
 inline const std::string kPad13(13, ' ');

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "answers.hpp"
 #include "fmtio.hpp"
 
 namespace mvk {
@@ -210,12 +211,12 @@ void extra_prompt(Console& con, std::string_view text, const std::string& value)
 bool z2_option(Console& con, int option, REAL& z2max, REAL& z2min) {
   if (option == 22) {
     extra_prompt(con, "change z2 axis max value from: ", fmt::F(z2max, 8, 3));
-    read_free(con, z2max);
+    read_free(con, kStyleFree, z2max);
     return true;
   }
   if (option == 23) {
     extra_prompt(con, "change z2 axis min. value from: ", fmt::F(z2min, 8, 3));
-    read_free(con, z2min);
+    read_free(con, kStyleFree, z2min);
     return true;
   }
   return false;
@@ -236,7 +237,7 @@ MenuExit plot_template(Console& con, PlotDevice& dev, const PlotRoutine& r) {
         return MenuExit::Continue;
       if (ans == "N " || ans == "n ") return MenuExit::NoMore;
       int opt = 0;
-      if (!fmt::read_int(ans, opt)) continue;  // not a number: the menu again
+      if (!answer_int(ans, {.width = 2}, opt)) continue;  // not a number: the menu again
       if (opt >= 1 && opt <= 21) {
         r.st.option = opt;
         sfspltstyle(con, r.st);

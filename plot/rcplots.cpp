@@ -223,19 +223,19 @@ void plt3(Console& con, Plotter& pl, const Plt3Data& a, int& more) {
     switch (opt) {
       case 22:
         extra_prompt(c, "change Z(bottom) axis max value from: ", fmt::F(lo.xmax, 8, 3));
-        read_free(c, lo.xmax);
+        read_free(c, kStyleFree, lo.xmax);
         return true;
       case 23:
         extra_prompt(c, "change Z(bottom) axis min. value from: ", fmt::F(lo.xmin, 8, 3));
-        read_free(c, lo.xmin);
+        read_free(c, kStyleFree, lo.xmin);
         return true;
       case 24:
         extra_prompt(c, "change X(bottom) axis max tick value from: ", fmt::F(lo.xtick, 8, 3));
-        read_free(c, lo.xtick);
+        read_free(c, kStyleFree, lo.xtick);
         return true;
       case 25:
         extra_prompt(c, "change X(bottom) axis min tick value from: ", fmt::I(lo.nxsub, 8));
-        read_free(c, lo.nxsub);
+        read_free(c, kStyleFree, lo.nxsub);
         return true;
       default:
         return false;

@@ -59,36 +59,6 @@ void SeriesData::derive_span() {
 
 void blank(std::string& s) { s.assign(s.size(), ' '); }
 
-void intfrm(std::string& ans, std::string& fmt) {
-  const std::size_t n = ans.size();
-  std::size_t lead = 0;
-  while (lead < n && ans[lead] == ' ') ++lead;
-  if (lead == n) lead = 0;  // all blank
-  std::size_t count = 0;
-  for (char c : ans)
-    if (c != ' ') ++count;
-  if (lead > 0) {
-    for (std::size_t i = 0; i < count; ++i) ans[i] = ans[lead + i];
-    for (std::size_t i = count; i < n; ++i) ans[i] = ' ';
-  }
-  std::string f = "(i" + std::to_string(count) + ")";
-  std::size_t width = fmt.size() < f.size() ? f.size() : fmt.size();
-  fmt = f;
-  fmt.resize(width, ' ');
-}
-
-bool read_intfrm(const std::string& ans, const std::string& fmt, int& v) {
-  // The format is "(iN)": N columns of ans hold the number.
-  int width = 0;
-  if (fmt.size() < 4 || fmt[0] != '(' || (fmt[1] != 'i' && fmt[1] != 'I')) return false;
-  std::size_t close = fmt.find(')');
-  if (close == std::string::npos || !fmt::parse_int(fmt.substr(2, close - 2), width)) return false;
-  if (width <= 0) return false;
-  std::string_view f = fmt::field(ans, 1, width);
-  if (f.find_first_not_of(' ') == std::string_view::npos) return false;
-  return fmt::read_int(f, v);
-}
-
 void stringclean(std::string& str, int n) {
   if (static_cast<int>(str.size()) < n) str.resize(static_cast<std::size_t>(n), ' ');
   auto blank_before_text = [&] {

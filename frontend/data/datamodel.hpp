@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answers.hpp"  // intfrm, read_intfrm
 #include "matrix.hpp"
 #include "yeartable.hpp"
 #include "real.hpp"
@@ -105,12 +106,8 @@ struct Protocol {
 
 // Every character of s becomes a blank.
 void blank(std::string& s);
-// Left-justifies an integer answer and builds its read format "(iN)".
-void intfrm(std::string& ans, std::string& fmt);
 // Squeezes blanks out of the first n characters of str (closing up to the left).
 void stringclean(std::string& str, int n);
-// Reads an integer from an answer with the format that intfrm built; false on a read error.
-bool read_intfrm(const std::string& ans, const std::string& fmt, int& v);
 
 // Length of the base name of a data-file name (nbase): up to the first "." or the last
 // non-blank character.
