@@ -22,8 +22,17 @@ constexpr int kMinYearsAfterLow5 = 20;
 constexpr int kLowDepth = 5;
 constexpr int kMeanCode = 6;  // horizontal mean, the curve of option 0
 
-// First calendar row of series i (1-based) and its number of values.
+// Calendar row of series i's first value.
 int first_row(const SeriesData& d, int ify, int i) { return d.iyrs.first(i) - ify + 1; }
+
+// The curve value that divides a measurement. Individual curves are raised to the series'
+// floor. The regional curve is used as it is, except where it is at or below zero, carries a
+// failure mark or is not a number: there the floor stands in, so that no index is infinite,
+// negative or undefined.
+bool below_floor(REAL v, REAL floor, bool rcs) {
+  if (rcs) return !(v > 0.0f) || !std::isfinite(v);
+  return !(v >= floor);
+}
 
 }  // namespace
 
@@ -104,15 +113,6 @@ void Engine::first_detrending(Call& c) {
   work_.curves.close();
   work_.indices.close();
   move_to_calendar_rows(c);
-}
-
-// The curve value that divides a measurement. Individual curves are raised to the series'
-// floor. The regional curve is used as it is, except where it is at or below zero, carries a
-// failure mark or is not a number: there the floor stands in, so that no index is infinite,
-// negative or undefined.
-static bool below_floor(REAL v, REAL floor, bool rcs) {
-  if (rcs) return !(v > 0.0f) || !std::isfinite(v);
-  return !(v >= floor);
 }
 
 void Engine::detrend_series(Call& c, int i) {

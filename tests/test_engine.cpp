@@ -418,6 +418,46 @@ TEST(RestartCall, SubtractsThePreviousLevelAndWritesNoFirstPassValues) {
   }
 }
 
+TEST(RestartCall, RcsAsksTheWholeDialogueAgainAndRedrawsTheRegionalCurvePlots) {
+  Harness h(mvk::Build::interactive());
+  h.load_file("nd013.rwl");
+  h.proto.ircs = 1;
+  h.opt.iopt = -2;
+  h.opt.spstiff = 20;
+  ASSERT_EQ(h.first_call(), Outcome::Finished);
+  h.prepare(1);
+  ASSERT_EQ(h.call(std::string(20, '\n')), Outcome::Finished);
+  EXPECT_EQ(count(h.screen, "Different RCS detrending?"), 1);
+  EXPECT_EQ(count(h.screen, "Truncate Regional Curve?"), 1);
+  EXPECT_EQ(count(h.screen, "Plot lots of tree rings?"), 1);
+  EXPECT_EQ(menus_shown(h.screen), 2);  // the regional curve and the first-pass indices
+  EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
+}
+
+// Real data sets with the program's defaults and the biweight mean.
+TEST(RealDataSets, DepthCountedAndChronologyDefined) {
+  struct Case {
+    const char* file;
+    int iopt, iresid, imean;
+  };
+  for (const Case& c : {Case{"ca533.rwl", 8, 0, 1}, Case{"co021.rwl", 8, 1, 2}, Case{"ca533.rwl", 30, 1, 2}}) {
+    SCOPED_TRACE(std::string(c.file) + " option " + std::to_string(c.iopt));
+    Harness h(mvk::Build::interactive());
+    h.load_file(c.file);
+    h.opt.iopt = c.iopt;
+    h.opt.iresid = c.iresid;
+    h.opt.imean = c.imean;
+    ASSERT_EQ(h.first_call(), Outcome::Finished);
+    const std::vector<int> depth = h.counted_depth();
+    for (int y = 1; y <= h.d.nyr; ++y)
+      ASSERT_EQ(h.d.depth[static_cast<std::size_t>(y - 1)], depth[static_cast<std::size_t>(y - 1)]) << y;
+    EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
+    EXPECT_TRUE(all_finite_nonnegative(h.d.crncopy, 1, h.d.nyr));
+    EXPECT_EQ(menus_shown(h.screen), c.imean == 2 ? 3 : 2);
+    EXPECT_EQ(read_series_file(h.file("_STD_RAW_Data.txt")).size(), static_cast<std::size_t>(h.d.ns));
+  }
+}
+
 TEST(BatchBuild, NoChronologyCopyAndNoBiweightPlot) {
   for (bool batch : {false, true}) {
     SCOPED_TRACE(batch ? "batch" : "interactive");
