@@ -270,6 +270,14 @@ TEST(EngineFaults, DepthOneThroughoutRunsToItsEnd) {
 // ---------------------------------------------------------------------------------------
 // Regional-curve set-up and RCS detrending.
 
+// nd013 detrended by the regional curve of the age-dependent spline starting at 20 years.
+void rcs_spline_on_nd013(Harness& h) {
+  h.load_file("nd013.rwl");
+  h.proto.ircs = 1;
+  h.opt.iopt = -2;
+  h.opt.spstiff = 20;
+}
+
 TEST(RcsSetup, EmptyAnswersDetrendByTheRegionalCurve) {
   Harness h(mvk::Build::interactive());
   h.load_file("nd013.rwl");
@@ -339,10 +347,7 @@ TEST(RcsSetup, ANegativeRegionalCurveWarnsAndIsNeverADivisor) {
 
 TEST(RcsSetup, RedoReturnsBeforeThePassAndTheNextCallSkipsTheAgePlot) {
   Harness h(mvk::Build::interactive());
-  h.load_file("nd013.rwl");
-  h.proto.ircs = 1;
-  h.opt.iopt = -2;
-  h.opt.spstiff = 20;
+  rcs_spline_on_nd013(h);
   h.d.crnorig(1, 1) = 7.0f;
   // Age-statistics plot, regional-curve plot, then "t" at the redo question.
   ASSERT_EQ(h.first_call("\n\nt\n"), Outcome::RedoRequested);
@@ -364,10 +369,7 @@ TEST(RcsSetup, RedoReturnsBeforeThePassAndTheNextCallSkipsTheAgePlot) {
 
 TEST(RcsSetup, TruncationShowsTheCommonIntervalAndRefits) {
   Harness h(mvk::Build::interactive());
-  h.load_file("nd013.rwl");
-  h.proto.ircs = 1;
-  h.opt.iopt = -2;
-  h.opt.spstiff = 20;
+  rcs_spline_on_nd013(h);
   // age plot, RC plot, no redo, truncate, year 80, RC plot, no redo, truncate, 60, RC plot,
   // no redo, no truncation, no per-tree plots, then the two remaining plots.
   ASSERT_EQ(h.first_call("\n\nf\nt\n\n80\n\n\nt\n60\n\n\n\n\n\n\n"), Outcome::Finished);
@@ -420,10 +422,7 @@ TEST(RestartCall, SubtractsThePreviousLevelAndWritesNoFirstPassValues) {
 
 TEST(RestartCall, RcsAsksTheWholeDialogueAgainAndRedrawsTheRegionalCurvePlots) {
   Harness h(mvk::Build::interactive());
-  h.load_file("nd013.rwl");
-  h.proto.ircs = 1;
-  h.opt.iopt = -2;
-  h.opt.spstiff = 20;
+  rcs_spline_on_nd013(h);
   ASSERT_EQ(h.first_call(), Outcome::Finished);
   h.prepare(1);
   ASSERT_EQ(h.call(std::string(20, '\n')), Outcome::Finished);
