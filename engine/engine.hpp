@@ -9,6 +9,7 @@
 #include "console.hpp"
 #include "datamodel.hpp"
 #include "plots.hpp"
+#include "state.hpp"
 #include "textfile.hpp"
 
 namespace mvk {
@@ -29,6 +30,14 @@ struct EngineIo {
   std::string fname;
 };
 
+// What one call of the engine works on.
+struct EngineCall {
+  EngineIo& io;
+  SeriesData& d;
+  RunOptions& opt;
+  Protocol& proto;
+};
+
 class Engine {
  public:
   // Capacities of the build; storage is reserved as a data set needs it, never written ahead.
@@ -40,7 +49,38 @@ class Engine {
   Outcome run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& proto);
 
  private:
+  using Call = EngineCall;
+  enum class Setup { Go, Redo };
+
+  // Phases of a call, in order (first_pass.cpp, files.cpp, rcs_setup.cpp).
+  void entry(Call& c);                // 1: whole-set years, RBAR flag, fit history reset
+  void age_statistics(Call& c);       // 2: mean segment length and mean age, their plot
+  void create_first_pass_files(Call& c);  // 3: series files of the first pass
+  Setup rcs_setup(Call& c);           // 4: regional curve, questions, truncation
+  void first_detrending(Call& c);     // 5: every series detrended, files, calendar rows
+  void standard_chronology(Call& c);  // 6: mean chronology, adjustments, centring, plots
+
+  // Steps of the phases.
+  void fit_regional_curve(Call& c);
+  void warn_negative_curve(Call& c);
+  void detrend_series(Call& c, int i);
+  void write_first_pass_series(Call& c, int i, int n);
+  void move_to_calendar_rows(Call& c);
+  void mean_chronology(Call& c, const Matrix<REAL>& x, int imode, REAL* crn, REAL* crnsd);
+  void low_replication(Call& c);
+  void second_adjustment(Call& c);
+  void series_means_after_depth1(Call& c);
+  void centre(Call& c);
+  void plot_biweights(Call& c);
+  void plot_standard(Call& c);
+  // Largest number of series the mean chronology and the common-interval report take.
+  int series_limit() const;
+
   Build build_;
+  CallState call_;
+  FirstPass first_;
+  Carry carry_;
+  Workspace work_;
 };
 
 }  // namespace mvk

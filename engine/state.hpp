@@ -1,0 +1,121 @@
+#pragma once
+// The engine's persistent state, in the groups its lifecycle gives it: values set afresh in
+// every call, values of the first pass that restart calls use, values carried from one
+// iteration (and call) to the next, and the work storage. Every array is sized to the build's
+// capacities once and written only over the years and series of the data set at hand.
+#include <optional>
+
+#include "curvefit.hpp"
+#include "matrix.hpp"
+#include "rcurve.hpp"
+#include "real.hpp"
+#include "robmean.hpp"
+#include "textfile.hpp"
+
+namespace mvk {
+
+// A 1-based vector of capacity n, reserved and not written (cells read 0 until set).
+template <typename T>
+class Reserved {
+ public:
+  void reserve(int n) { m_.resize(n, 1); }
+  T& operator()(int i) { return m_(i, 1); }
+  const T& operator()(int i) const { return m_(i, 1); }
+  T* data() { return m_.data(); }
+  const T* data() const { return m_.data(); }
+  int size() const { return m_.rows(); }
+  // Elements 1..n := v.
+  void fill(T v, int n) { m_.fill(v, 1, n, 1, 1); }
+
+ private:
+  Matrix<T> m_;
+};
+
+// Per-series codes with columns 0..101 (the first pass in columns 0 and 1, then one column per
+// signal-free iteration).
+class SeriesCodes {
+ public:
+  static constexpr int kColumns = 102;
+  void reserve(int maxser) { m_.resize(maxser, kColumns); }
+  int& operator()(int series, int column) { return m_(series, column + 1); }
+  int operator()(int series, int column) const { return m_(series, column + 1); }
+
+ private:
+  Matrix<int> m_;
+};
+
+// History of the regional-curve fits: for fit k, the raw mean and the fitted curve by age
+// (the layout the fit-history plots read). Reset at each call's entry over the region the
+// earlier calls wrote.
+class RcHistory {
+ public:
+  static constexpr int kFits = 100;
+  void reserve(int ages) { m_.resize(ages, 2 * kFits); }
+  // curve 1 = raw mean, 2 = fitted curve.
+  REAL& operator()(int age, int curve, int fit) { return m_(age, 2 * (fit - 1) + curve); }
+  void note(int ages, int fits);
+  void reset();
+  const REAL* data() const { return m_.data(); }
+  int ld() const { return m_.rows(); }
+
+ private:
+  Matrix<REAL> m_;
+  int used_ages_ = 0, used_fits_ = 0;
+};
+
+// Group 1: set afresh in every call before use.
+struct CallState {
+  int ify = 0, ily = 0, nyr = 0;  // whole-set first year, last year, number of years
+  bool dorbar = false;            // a running RBAR window is set
+  bool first = true;              // the call was made with nrestart 0
+  bool redo_entry = false;        // the call was made with iredo 1
+  Reserved<REAL> meanseg, meanage;     // per calendar year: mean segment length, mean ring number
+  Matrix<REAL> biwstat;                // per year: min, lower fourth, median, upper fourth weight
+  Reserved<REAL> xraw, xcrv, xind;     // the current series, its curve and its indices
+  Matrix<REAL> rawsave, crvsave, indsave;  // first pass, per series, left-justified
+  Reserved<REAL> rwmean;               // per series: mean measurement the later phases rescale to
+  int nlow1 = 0;  // leading years of depth 1 (0 when every year has depth 1)
+  int nlow5 = 0;  // leading years of depth 5 or less, kept consistent with nyr5
+  // Regional curve of an RCS call.
+  Reserved<REAL> rcmvf;  // raw mean value function by biological age
+  int rclen = 0, agestart = 0, cutage = 0;
+  Rcpar rcpar{};
+  bool plotrings = false;
+  RcHistory rchist;
+};
+
+// Group 2: computed in a call with nrestart 0, used by the restart calls that follow.
+struct FirstPass {
+  Reserved<REAL> sdind;   // per series: standard deviation of its first-pass indices
+  int nyr1 = 0;           // years after the depth-1 stretch (all years when there is none)
+  int nyr5 = 0;           // years after the stretch of depth 5 or less
+  Reserved<REAL> crnadj;  // first-pass chronology after both mean adjustments
+};
+
+// Group 3: carried from iteration to iteration, over the end of the loop and into the next call.
+struct Carry {
+  REAL crnmn0 = 0.0f;       // mean over all years of the latest robust mean chronology
+  Reserved<REAL> crnprev;   // the previous chronology of the iterations
+  SeriesCodes fitopt;       // curve-fit code used per series and pass
+  SeriesCodes floorflag;    // series whose curve was raised to its floor at ring 1
+  int nrcfit = 0;           // regional-curve fits held in rchist
+  int nrestsave = 0;        // restart count held when the loop ended
+};
+
+// Work storage of the phases and of the library routines they call.
+struct Workspace {
+  Reserved<REAL> seglen;    // fitted curve of a series, the regional curve, smoothing curves
+  Reserved<int> stiffvec;   // per-year spline stiffness
+  Matrix<REAL> rbarin, rbarseg, rbarmat;  // running RBAR: chronology in, per-window table, depth
+  Matrix<REAL> crnhist;     // chronology of the first pass (column 1) and of iteration k (k+1)
+  int niter = 0;            // iteration counter
+  Reserved<REAL> xref, stbwork;   // reference line, second plot line
+  Reserved<REAL> spread, eff;     // robsum outputs the phase does not keep
+  Reserved<int> rowlo, rowhi;     // per series: its first and last calendar row
+  RobsumWork robsum;
+  std::optional<CurveFitWork> fits;  // created at the first call (they report on its console)
+  std::optional<RcsWork> rcs;
+  OutFile data, curves, indices;  // first-pass series files
+};
+
+}  // namespace mvk
