@@ -48,7 +48,7 @@ Engine::Setup Engine::rcs_setup(Call& c) {
     con.blank();
     con.put("   Enter Biological Year beyond which not to use");
     con.prompt("   in the estimation of the Regional model");
-    read_free(con, s.cutage);
+    read_free(con, kStyleFree, s.cutage);
   }
   s.plotrings = ask_true(con, " Plot lots of tree rings?  [T]rue or <[F]>alse");
   return Setup::Go;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console_capture.hpp"
 #include "e2e_harness.hpp"
 #include "engine.hpp"
 #include "fmtio.hpp"
@@ -25,7 +26,7 @@ namespace enginetest {
 using mvk::REAL;
 using plotsamples::menus_shown;
 using plotsamples::null_plotter;
-using plotsamples::ScriptedConsole;
+using ScriptedConsole = CapturedConsole;
 
 struct Series {
   std::string id;
