@@ -55,6 +55,7 @@ Engine::Engine(const Build& build) : build_(build) {
   work_.eff.reserve(ny);
   work_.rowlo.reserve(nser);
   work_.rowhi.reserve(nser);
+  reserve_signal_free();
 }
 
 Outcome Engine::run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& proto) {
@@ -65,6 +66,7 @@ Outcome Engine::run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& prot
   work_.rcs->con = work_.rcs->spline.con = &io.con;
 
   Call c{io, d, opt, proto};
+  sf_.iopt_call = opt.iopt;
   entry(c);
   age_statistics(c);
   create_first_pass_files(c);
@@ -72,11 +74,15 @@ Outcome Engine::run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& prot
   first_detrending(c);
   standard_chronology(c);
 
-  // The running RBAR, signal-free and final phases follow here as they are built; until then
-  // the call finishes with the standard chronology as the signal-free one.
-  for (int y = 1; y <= call_.nyr; ++y) d.crnsf(y, 2) = d.crnorig(y, 2);
-  carry_.nrestsave = proto.nrestart;
-  proto.nrestart = 0;
+  // Phase 7, the running RBAR of the standard chronology, goes here.
+  if (signal_free(c) == Loop::Restart) return Outcome::RestartRequested;
+  final_chronologies(c);
+  if (call_.dorbar) {
+    rbar_phase_signal_free(c);
+    final_rcs_detrending(c);
+    rescale_stabilised(c);
+  }
+  closing_plots(c);
   return Outcome::Finished;
 }
 

@@ -38,6 +38,9 @@ struct EngineCall {
   Protocol& proto;
 };
 
+// True when a fitted curve value must give way to the series' floor (first_pass.cpp).
+bool below_floor(REAL v, REAL floor, bool rcs);
+
 class Engine {
  public:
   // Capacities of the build; storage is reserved as a data set needs it, never written ahead.
@@ -76,11 +79,38 @@ class Engine {
   // Largest number of series the mean chronology and the common-interval report take.
   int series_limit() const;
 
+  // Signal-free iterations (signal_free.cpp, series files in files.cpp).
+  enum class Loop { Finish, Restart };
+  Loop signal_free(Call& c);          // 8: iterations until a stop rule; Restart: call again
+  void reserve_signal_free();
+  void sf_start(Call& c);
+  void sf_measurements(Call& c, int i, REAL* x);
+  void sf_series(Call& c, int i, int k);
+  void sf_rcs(Call& c, int k);
+  void sf_rcs_fit(Call& c, int& iopt, int k, bool always_plot);
+  void sf_rcs_indices(Call& c, int i, int k);
+  void sf_chronology(Call& c, int k);
+  void sf_statistics(Call& c, int k);
+  bool sf_rise(Call& c, int k);       // true: the call returns with a restart request
+  void write_signal_free_files(Call& c);
+
+  // Final phases (finish.cpp).
+  void final_chronologies(Call& c);   // 9: final chronology, fit plots, messages, scaling
+  void rbar_phase_signal_free(Call& c);  // 10: running RBAR of the signal-free chronology
+  void final_rcs_detrending(Call& c);    // 10: optional spline detrending of crnstab column 2
+  void rescale_stabilised(Call& c);      // 10: both stabilised chronologies rescaled
+  void closing_plots(Call& c);           // 11: convergence, differences, splines
+  void write_rcs_curves(Call& c);
+  void plot_fit_history(Call& c);
+  void closing_message(Call& c);
+  void final_scaling(Call& c);
+
   Build build_;
   CallState call_;
   FirstPass first_;
   Carry carry_;
   Workspace work_;
+  SignalFree sf_;
 };
 
 }  // namespace mvk

@@ -22,11 +22,14 @@ std::string first_pass_suffix(FirstPassFile kind, int iresid, int ipower) {
   return ptr ? "_STD_PTR_Resids.txt" : "_STD_RAW_Resids.txt";
 }
 
+std::string signal_free_suffix(FirstPassFile kind, int iresid, int ipower) {
+  return "_SSF" + first_pass_suffix(kind, iresid, ipower).substr(4);
+}
+
 namespace {
 
-void create_series_file(EngineCall& c, OutFile& file, FirstPassFile kind) {
-  const std::string name =
-      output_name(c.io.fname, first_pass_suffix(kind, c.opt.iresid, c.opt.ipower));
+void create_series_file(EngineCall& c, OutFile& file, const std::string& suffix) {
+  const std::string name = output_name(c.io.fname, suffix);
   create_output(c.io.con, file, name, "Series file");
   file.put(fmt::A(c.d.title[0], 100));
 }
@@ -48,9 +51,35 @@ void write_series(Console& con, OutFile& file, const std::string& id, int first,
 
 void Engine::create_first_pass_files(Call& c) {
   if (!call_.first) return;
-  create_series_file(c, work_.data, FirstPassFile::data);
-  create_series_file(c, work_.curves, FirstPassFile::curves);
-  if (c.opt.iopt != 0) create_series_file(c, work_.indices, FirstPassFile::indices);
+  const int r = c.opt.iresid, p = c.opt.ipower;
+  create_series_file(c, work_.data, first_pass_suffix(FirstPassFile::data, r, p));
+  create_series_file(c, work_.curves, first_pass_suffix(FirstPassFile::curves, r, p));
+  if (c.opt.iopt != 0)
+    create_series_file(c, work_.indices, first_pass_suffix(FirstPassFile::indices, r, p));
+}
+
+// The signal-free series of the latest iteration: measurements and curves less the added
+// constant, and the indices after the restart rescale.
+void Engine::write_signal_free_files(Call& c) {
+  const int r = c.opt.iresid, p = c.opt.ipower;
+  create_series_file(c, work_.data, signal_free_suffix(FirstPassFile::data, r, p));
+  create_series_file(c, work_.curves, signal_free_suffix(FirstPassFile::curves, r, p));
+  create_series_file(c, work_.indices, signal_free_suffix(FirstPassFile::indices, r, p));
+  const SeriesData& d = c.d;
+  Console& con = c.io.con;
+  const int cap = build_.maxyrs;
+  for (int i = 1; i <= d.ns; ++i) {
+    const std::string& id = d.serid[static_cast<std::size_t>(i - 1)];
+    const int first = d.iyrs.first(i);
+    const int n = d.iyrs.length(i);
+    REAL* ind = sf_.sfind.col(i) + (first - call_.ify);
+    write_series(con, work_.data, id, first, n, sf_.rawfin.col(i), cap, "ssfraw");
+    write_series(con, work_.curves, id, first, n, sf_.crvfin.col(i), cap, "ssfcrv");
+    write_series(con, work_.indices, id, first, n, ind, cap, "ssfind");
+  }
+  work_.data.close();
+  work_.curves.close();
+  work_.indices.close();
 }
 
 void Engine::write_first_pass_series(Call& c, int i, int n) {

@@ -25,6 +25,8 @@ constexpr int kMeanCode = 6;  // horizontal mean, the curve of option 0
 // Calendar row of series i's first value.
 int first_row(const SeriesData& d, int ify, int i) { return d.iyrs.first(i) - ify + 1; }
 
+}  // namespace
+
 // The curve value that divides a measurement. Individual curves are raised to the series'
 // floor. The regional curve is used as it is, except where it is at or below zero, carries a
 // failure mark or is not a number: there the floor stands in, so that no index is infinite,
@@ -33,8 +35,6 @@ bool below_floor(REAL v, REAL floor, bool rcs) {
   if (rcs) return !(v > 0.0f) || !std::isfinite(v);
   return !(v >= floor);
 }
-
-}  // namespace
 
 int Engine::series_limit() const {
   return build_.batch ? kLibrarySeriesLimitBatch : kLibrarySeriesLimit;

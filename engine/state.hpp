@@ -3,6 +3,7 @@
 // every call, values of the first pass that restart calls use, values carried from one
 // iteration (and call) to the next, and the work storage. Every array is sized to the build's
 // capacities once and written only over the years and series of the data set at hand.
+#include <array>
 #include <optional>
 
 #include "curvefit.hpp"
@@ -116,6 +117,32 @@ struct Workspace {
   std::optional<CurveFitWork> fits;  // created at the first call (they report on its console)
   std::optional<RcsWork> rcs;
   OutFile data, curves, indices;  // first-pass series files
+};
+
+// The signal-free iterations (added with them): per-series work, the indices and series the
+// final phase reads, and the convergence history of the current call.
+struct SignalFree {
+  static constexpr int kMaxIter = 100;  // iterations per call
+  static constexpr int kStats = 4;      // UW MN, UW MD, WT MN, WT MD
+  enum class End { Converged, MaxIterations, Rises };
+
+  Reserved<REAL> sfser;          // signal-free measurements of the current series
+  Reserved<REAL> absdiff;        // absolute differences handed to the convergence test
+  Matrix<REAL> sfmat;            // RCS: each series' signal-free measurements, left-justified
+  Matrix<REAL> sfind;            // indices of the iteration after the restart rescale, calendar rows
+  Matrix<REAL> rawfin, crvfin;   // per series, left-justified: signal-free measurements and curve
+                                 // less the added constant, of the latest iteration
+  Matrix<REAL> indfin;           // series by series: its indices before the restart rescale
+  Matrix<REAL> crndiff;          // difference chronology of iteration k in column k (1..100);
+                                 // the closing plots reuse columns 1..101
+  int rclenit = 0;               // ages of the latest regional-curve fit of the iterations
+  std::array<std::array<REAL, kMaxIter + 1>, kStats> convstats{};  // slot k = iteration k
+  std::array<REAL, kStats> cvmin{};
+  std::array<char, kStats> cvmark{};
+  REAL testT = 0.0f, testTprev = 0.0f;
+  int iopt_call = 0;             // curve-fit option as it was on entry to the call
+  End end = End::Converged;      // how the loop of the finishing call ended
+  bool history_full_told = false;  // the full regional-curve history was reported this call
 };
 
 }  // namespace mvk

@@ -48,6 +48,10 @@ class Harness {
     opt.imean = 1;
     opt.crnmean1 = true;
     opt.spstiff = 50;
+    // The dialogue's defaults for the signal-free iterations.
+    opt.convtol = 0.0001f;
+    opt.cvtweak = true;
+    opt.cvmedian = true;
   }
 
   // The series as the loader leaves them.

@@ -66,6 +66,12 @@ Reference read_reference() {
   return r;
 }
 
+// Plots of a call that finishes: series by series the three first-versus-final plots and the
+// two chronologies, in RCS the two fit-history plots and the two chronologies; then the three
+// closing plots of the iterations.
+constexpr int kFinishSeries = 4 + 3;
+constexpr int kFinishRcs = 3 + 3;
+
 int count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -118,12 +124,11 @@ TEST_P(StandardChronology, MatchesTheIndependentComputation) {
     EXPECT_EQ(h.d.depth[i], static_cast<int>(rc.depth[i]));
     EXPECT_NEAR(h.d.crncopy(y, 1), rc.crn[i], 5e-5);
     EXPECT_NEAR(h.d.crncopy(y, 2), rc.spread[i], 5e-5);
+    // Finished without restarts, the standard chronology is the adjusted one at mean 1.
     EXPECT_NEAR(h.d.crnorig(y, 1), rc.adj[i], 5e-5);
-    EXPECT_EQ(h.d.crnsf(y, 1), h.d.crnorig(y, 1));
-    EXPECT_EQ(h.d.crnsf(y, 2), h.d.crnorig(y, 2));
   }
-  // The age-statistics plot and the standard-chronology plot, nothing else.
-  EXPECT_EQ(menus_shown(h.screen), 2);
+  // The age-statistics plot and the standard-chronology plot, then those of the finish.
+  EXPECT_EQ(menus_shown(h.screen), 2 + kFinishSeries);
   // Calendar rows after the call: series 2 starts 12 years after the data set.
   EXPECT_EQ(h.d.indmat(12, 2), mvk::kEmpty);
   EXPECT_NE(h.d.indmat(13, 2), mvk::kEmpty);
@@ -198,7 +203,7 @@ TEST(FirstPassFiles, OptionZeroHasNoIndexFileAndTheMeasurementsAreTheIndices) {
   // Year 1900 holds series 1 alone: its chronology value is its measurement.
   EXPECT_EQ(h.d.crncopy(1, 1), h.d.rwsave(1, 2));
   // The raw-data title of the standard plot.
-  EXPECT_EQ(count(h.screen, "enter option number"), 2);
+  EXPECT_EQ(count(h.screen, "enter option number"), 2 + kFinishSeries);
 }
 
 TEST(FirstPassFiles, PowerTransformedResidualsAreNamedPTR) {
@@ -301,8 +306,9 @@ TEST(RcsSetup, EmptyAnswersDetrendByTheRegionalCurve) {
     EXPECT_EQ(count(h.screen, "Different RCS detrending? [T]rue or <[F]>alse"), 1);
     EXPECT_EQ(count(h.screen, "Truncate Regional Curve?  [T]rue or <[F]>alse"), 1);
     EXPECT_EQ(count(h.screen, "Plot lots of tree rings?  [T]rue or <[F]>alse"), 1);
-    // Age statistics, the regional curve, the first-pass indices and the standard chronology.
-    EXPECT_EQ(menus_shown(h.screen), 4);
+    // Age statistics, the regional curve, the first-pass indices and the standard chronology,
+    // then those of the finish.
+    EXPECT_EQ(menus_shown(h.screen), 4 + kFinishRcs);
     EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
     const std::vector<int> depth = h.counted_depth();
     for (int y = 1; y <= h.d.nyr; ++y) ASSERT_EQ(h.d.depth[static_cast<std::size_t>(y - 1)], depth[static_cast<std::size_t>(y - 1)]);
@@ -332,7 +338,9 @@ TEST(RcsSetup, ANegativeRegionalCurveWarnsAndIsNeverADivisor) {
       "   **************** WARNING ****************\n"
       "                   Hit RETURN to Continue\n",
       h.screen));
-  EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
+  EXPECT_TRUE(all_finite_nonnegative(h.d.crncopy, 1, h.d.nyr));
+  // The final scaling without restarts keeps negative values: finite is what counts here.
+  for (int y = 1; y <= h.d.nyr; ++y) ASSERT_TRUE(std::isfinite(h.d.crnsf(y, 1))) << y;
   for (int k = 1; k <= h.d.ns; ++k)
     for (int y = 1; y <= h.d.nyr; ++y) {
       const REAL v = h.d.indmat(y, k);
@@ -362,7 +370,8 @@ TEST(RcsSetup, RedoReturnsBeforeThePassAndTheNextCallSkipsTheAgePlot) {
   ASSERT_EQ(h.call(std::string(20, '\n')), Outcome::Finished);
   EXPECT_EQ(h.proto.iredo, 0);
   EXPECT_EQ(count(h.screen, "Mean Segment"), 0);
-  EXPECT_EQ(menus_shown(h.screen), 3);  // regional curve, first-pass indices, standard chronology
+  // Regional curve, first-pass indices, standard chronology, then those of the finish.
+  EXPECT_EQ(menus_shown(h.screen), 3 + kFinishRcs);
   EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
   EXPECT_EQ(read_series_file(h.file("_STD_RAW_Data.txt")).size(), static_cast<std::size_t>(h.d.ns));
 }
@@ -372,20 +381,23 @@ TEST(RcsSetup, TruncationShowsTheCommonIntervalAndRefits) {
   rcs_spline_on_nd013(h);
   // age plot, RC plot, no redo, truncate, year 80, RC plot, no redo, truncate, 60, RC plot,
   // no redo, no truncation, no per-tree plots, then the two remaining plots.
-  ASSERT_EQ(h.first_call("\n\nf\nt\n\n80\n\n\nt\n60\n\n\n\n\n\n\n"), Outcome::Finished);
+  ASSERT_EQ(h.first_call("\n\nf\nt\n\n80\n\n\nt\n60\n\n\n\n\n\n\n" + std::string(kFinishRcs, '\n')),
+            Outcome::Finished);
   EXPECT_EQ(count(h.screen, "Truncate Regional Curve?"), 3);
   EXPECT_TRUE(e2e::has_lines(
       "\n\n   Enter Biological Year beyond which not to use\n", h.screen));
   EXPECT_NE(h.screen.find("   in the estimation of the Regional model" + std::string(7, ' ') + "==> "),
             std::string::npos);
-  EXPECT_EQ(menus_shown(h.screen), 6);
-  EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
+  EXPECT_EQ(menus_shown(h.screen), 6 + kFinishRcs);
+  EXPECT_TRUE(all_finite_nonnegative(h.d.crncopy, 1, h.d.nyr));
 }
 
 // ---------------------------------------------------------------------------------------
 // Restart calls and the batch build.
 
-TEST(RestartCall, SubtractsThePreviousLevelAndWritesNoFirstPassValues) {
+// A restart call that finishes scales its standard chronology to mean 1 and the spread of the
+// first call's, over the years after the low-replication stretch.
+TEST(RestartCall, ScaledToTheFirstCallsSpreadAndWritesNoFirstPassValues) {
   const Reference ref = read_reference();
   // The raw chronology of the measurements plus 0.1, from a first call of a fresh engine.
   Harness fresh;
@@ -403,20 +415,28 @@ TEST(RestartCall, SubtractsThePreviousLevelAndWritesNoFirstPassValues) {
   h.opt.iopt = 20;
   h.opt.crnmean1 = false;
   ASSERT_EQ(h.first_call(), Outcome::Finished);
-  double mn0 = 0.0;
-  for (int y = 1; y <= h.d.nyr; ++y) mn0 += h.d.crncopy(y, 1);
-  mn0 /= h.d.nyr;
+  const int nlow = 12;  // series A alone, and at most 5 series in every year
+  auto mean_sd = [&](const mvk::Matrix<REAL>& m) {
+    double s1 = 0.0, s2 = 0.0;
+    const int n = h.d.nyr - nlow;
+    for (int y = nlow + 1; y <= h.d.nyr; ++y) s1 += m(y, 1);
+    const double mean = s1 / n;
+    for (int y = nlow + 1; y <= h.d.nyr; ++y) s2 += (m(y, 1) - mean) * (m(y, 1) - mean);
+    return std::pair<double, double>(mean, std::sqrt(s2 / (n - 1)));
+  };
+  const double s0 = mean_sd(h.d.crncopy).second;
+  const auto [mf, sf] = mean_sd(fresh.d.crncopy);
   const std::string data_before = e2e::read_file(h.file("_STD_RAW_Data.txt"));
   const mvk::Matrix<REAL> copy_before = h.d.crncopy;
 
   h.prepare(1);
   ASSERT_EQ(h.call(std::string(10, '\n')), Outcome::Finished);
-  EXPECT_EQ(menus_shown(h.screen), 0);  // no plots in a restart call
+  EXPECT_EQ(menus_shown(h.screen), kFinishSeries);  // no first-pass plots in a restart call
   EXPECT_EQ(e2e::read_file(h.file("_STD_RAW_Data.txt")), data_before);
   for (int y = 1; y <= h.d.nyr; ++y) {
     EXPECT_EQ(h.d.crncopy(y, 1), copy_before(y, 1));
-    const double expect = std::max(fresh.d.crncopy(y, 1) - mn0 + 1.0, 0.0);
-    EXPECT_NEAR(h.d.crnorig(y, 1), expect, 2e-5) << "year " << y;
+    const double expect = (fresh.d.crncopy(y, 1) - mf) / sf * s0 + 1.0;
+    EXPECT_NEAR(h.d.crnorig(y, 1), expect, 1e-4) << "year " << y;
   }
 }
 
@@ -429,7 +449,8 @@ TEST(RestartCall, RcsAsksTheWholeDialogueAgainAndRedrawsTheRegionalCurvePlots) {
   EXPECT_EQ(count(h.screen, "Different RCS detrending?"), 1);
   EXPECT_EQ(count(h.screen, "Truncate Regional Curve?"), 1);
   EXPECT_EQ(count(h.screen, "Plot lots of tree rings?"), 1);
-  EXPECT_EQ(menus_shown(h.screen), 2);  // the regional curve and the first-pass indices
+  // The regional curve and the first-pass indices, then those of the finish.
+  EXPECT_EQ(menus_shown(h.screen), 2 + kFinishRcs);
   EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
 }
 
@@ -446,13 +467,20 @@ TEST(RealDataSets, DepthCountedAndChronologyDefined) {
     h.opt.iopt = c.iopt;
     h.opt.iresid = c.iresid;
     h.opt.imean = c.imean;
-    ASSERT_EQ(h.first_call(), Outcome::Finished);
+    const Outcome end = h.first_call();
     const std::vector<int> depth = h.counted_depth();
     for (int y = 1; y <= h.d.nyr; ++y)
       ASSERT_EQ(h.d.depth[static_cast<std::size_t>(y - 1)], depth[static_cast<std::size_t>(y - 1)]) << y;
-    EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
     EXPECT_TRUE(all_finite_nonnegative(h.d.crncopy, 1, h.d.nyr));
-    EXPECT_EQ(menus_shown(h.screen), c.imean == 2 ? 3 : 2);
+    const int first_pass_plots = c.imean == 2 ? 3 : 2;
+    if (end == Outcome::Finished) {
+      EXPECT_TRUE(all_finite_nonnegative(h.d.crnorig, 1, h.d.nyr));
+      EXPECT_EQ(menus_shown(h.screen), first_pass_plots + kFinishSeries + (c.imean == 2 ? 1 : 0));
+    } else {
+      // A restart request returns before the final plots.
+      EXPECT_EQ(end, Outcome::RestartRequested);
+      EXPECT_EQ(menus_shown(h.screen), first_pass_plots);
+    }
     EXPECT_EQ(read_series_file(h.file("_STD_RAW_Data.txt")).size(), static_cast<std::size_t>(h.d.ns));
   }
 }
@@ -465,7 +493,8 @@ TEST(BatchBuild, NoChronologyCopyAndNoBiweightPlot) {
     h.opt.iopt = 6;
     h.opt.imean = 2;
     ASSERT_EQ(h.first_call(), Outcome::Finished);
-    EXPECT_EQ(menus_shown(h.screen), batch ? 2 : 3);
+    // No biweight plots in the batch build (first pass and final chronology).
+    EXPECT_EQ(menus_shown(h.screen), batch ? 2 + kFinishSeries : 3 + 1 + kFinishSeries);
     // The copy is never written in the batch build.
     if (batch) EXPECT_EQ(h.d.crncopy(1, 1), 0.0f);
     else EXPECT_GT(h.d.crncopy(1, 1), 0.0f);
