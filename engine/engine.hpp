@@ -93,6 +93,7 @@ class Engine {
   void sf_statistics(Call& c, int k);
   bool sf_rise(Call& c, int k);       // true: the call returns with a restart request
   void write_signal_free_files(Call& c);
+  void sf_end(Call& c);               // files and notes once the loop ends or returns
 
   // Final phases (finish.cpp).
   void final_chronologies(Call& c);   // 9: final chronology, fit plots, messages, scaling

@@ -29,6 +29,12 @@ constexpr int kFitHistory = RcHistory::kFits;
 
 enum Stat { kUwMean, kUwMedian, kWtMean, kWtMedian };
 
+// A history of regional-curve fits that ran full (on the screen when it happens, in the run
+// log after the convergence table).
+std::string history_full_message() {
+  return " Only the first " + std::to_string(kFitHistory) + " regional-curve fits are kept in the fit history";
+}
+
 // Options whose convergence is judged by the unweighted statistics.
 bool unweighted_option(int iopt) {
   return iopt == -2 || iopt == 0 || iopt == 1 || iopt == 2 || iopt == 6;
@@ -76,13 +82,20 @@ Engine::Loop Engine::signal_free(Call& c) {
       continue;
     }
     if (sf_rise(c, k)) {
-      write_signal_free_files(c);
+      sf_end(c);
       return Loop::Restart;
     }
     break;
   }
-  write_signal_free_files(c);
+  sf_end(c);
   return Loop::Finish;
+}
+
+void Engine::sf_end(Call& c) {
+  write_signal_free_files(c);
+  if (!sf_.history_full_told) return;
+  c.io.log.blank();
+  c.io.log.put(history_full_message());
 }
 
 // Once per call: option 0 becomes the horizontal mean, the minima and the counter restart,
@@ -242,12 +255,8 @@ void Engine::sf_rcs_fit(Call& c, int& iopt, int k, bool always_plot) {
   if (carry_.nrcfit >= kFitHistory) {
     if (sf_.history_full_told) return;
     sf_.history_full_told = true;
-    const std::string msg = " Only the first " + std::to_string(kFitHistory) +
-                            " regional-curve fits are kept in the fit history";
     c.io.con.blank();
-    c.io.con.put(msg);
-    c.io.log.blank();
-    c.io.log.put(msg);
+    c.io.con.put(history_full_message());
     return;
   }
   const int m = ++carry_.nrcfit;

@@ -152,5 +152,82 @@ for name, iopt, resid, centre in [("spline20_ratios", 20, 0, 1), ("spline20_resi
     out.append(" ".join(str(d) for d in depth))
     out.append(fmt(adj))
 
+
+
+# One signal-free iteration (the published signal-free method), from the centred standard
+# chronology of a case: every series' measurements divided by the chronology (ratios) or less
+# it (residuals) in the years that hold two or more series, rescaled to the series' mean
+# measurement (the series that carries the leading depth-1 stretch over its values after it),
+# residuals lifted so that none is negative; the 20-year spline fitted to these and the
+# indices taken from the unchanged measurements and that curve. Reported: the chronology of
+# these indices (mean 1 over the years after the stretch, negatives kept) with its spread,
+# and the four statistics of the absolute differences from the standard chronology over the
+# years after the stretch (no difference spline): unweighted mean and median, and the same of
+# the differences weighted by sqrt(depth / largest depth).
+def median(v):
+    v = sorted(v)
+    n = len(v)
+    return v[n // 2] if n % 2 else 0.5 * (v[n // 2 - 1] + v[n // 2])
+
+
+def signal_free(std, depth, resid, nlow1):
+    years = [[] for _ in range(nyr)]
+    for (sid, first, n), y in zip(SERIES, data):
+        off = first - ify
+        x = []
+        for j in range(n):
+            r, c = off + j, std[off + j]
+            if resid:
+                x.append(y[j] - c if depth[r] >= 2 else y[j])
+            else:
+                x.append(y[j] / c if depth[r] > 1 and c > 0 else y[j])
+        j0 = nlow1 if first == ify and 0 < nlow1 < n else 0
+        target = mean(y[j0:])
+        m = mean(x[j0:])
+        x = x[:j0] + [(v - m + target) if resid else (v / m * target) for v in x[j0:]]
+        if resid:
+            low = min(x)
+            if low < 0:
+                x = [v - low for v in x]
+        g = [max(v, 0.02) for v in spline(x, 20)]
+        for j, v in enumerate(indices(y, g, resid)):
+            years[off + j].append(v)
+    crn = [mean(v) for v in years]
+    spread = [sd(v) for v in years]
+    ms = mean(crn[nlow1:])
+    final = [c - ms + 1.0 for c in crn]
+    # The iteration's own chronology: negatives cleared, centred on 1 after the stretch.
+    it = [max(c, 0.0) for c in crn]
+    m1 = mean(it[nlow1:])
+    it = [max(c - m1 + 1.0, 0.0) for c in it]
+    dif = [abs(a - b) for a, b in zip(std, it)][nlow1:]
+    dep = depth[nlow1:]
+    dmax = max(dep)
+    w = [math.sqrt(dd) / math.sqrt(dmax) * v for dd, v in zip(dep, dif)]
+    return final, spread, [mean(dif), median(dif), mean(w), median(w)]
+
+
+for name, resid in [("sf_spline20_ratios", 0), ("sf_spline20_resids", 1)]:
+    years = [[] for _ in range(nyr)]
+    for (sid, first, n), y in zip(SERIES, data):
+        for j, v in enumerate(indices(y, spline(y, 20), resid)):
+            years[first - ify + j].append(v)
+    crn = [mean(v) for v in years]
+    depth = [len(v) for v in years]
+    nlow1 = 0
+    while nlow1 < nyr and depth[nlow1] == 1:
+        nlow1 += 1
+    mn0 = mean(crn)
+    std = [max(c - mn0 + 1.0, 0.0) for c in crn]
+    m1 = mean(std[nlow1:])
+    std = [c - m1 + 1.0 for c in std]
+    m = mean(std[nlow1:])
+    std = [max(c - m + 1.0, 0.0) for c in std]
+    final, spread, stats = signal_free(std, depth, resid, nlow1)
+    out.append("sfcase %s %d %d" % (name, resid, nyr))
+    out.append(fmt(final))
+    out.append(fmt(spread))
+    out.append(fmt(stats))
+
 with open("engine_std_ref.txt", "w") as f:
     f.write("\n".join(out) + "\n")

@@ -1,0 +1,579 @@
+// The engine's signal-free iterations and final phases in process: one iteration against an
+// independent computation, the run-log convergence lines column by column with their markers
+// and the stop rules by option, restart requests, the eleventh rise, the last iteration, the
+// signal-free series files, the regional-curve file and the faults these phases mend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine_fixture.hpp"
+#include "files.hpp"
+
+using namespace enginetest;
+using mvk::Outcome;
+
+namespace {
+
+std::vector<double> numbers(const std::string& line) {
+  std::istringstream s(line);
+  std::vector<double> v;
+  for (double x; s >> x;) v.push_back(x);
+  return v;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// The reference of tests/reference/engine_std_ref.py: the series and the signal-free cases.
+struct SfCase {
+  std::string name;
+  int resid = 0, nyr = 0;
+  std::vector<double> crn, spread, stats;
+};
+struct Reference {
+  std::vector<Series> series;
+  std::vector<SfCase> cases;
+};
+Reference read_reference() {
+  Reference r;
+  std::ifstream in(std::string(MVK_TEST_DATA) + "/../reference/engine_std_ref.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream h(line);
+    std::string kind;
+    h >> kind;
+    if (kind == "series") {
+      Series s;
+      int n = 0;
+      h >> s.id >> s.first >> n;
+      std::getline(in, line);
+      for (double v : numbers(line)) s.x.push_back(static_cast<REAL>(v));
+      r.series.push_back(s);
+    } else if (kind == "sfcase") {
+      SfCase c;
+      h >> c.name >> c.resid >> c.nyr;
+      for (auto* v : {&c.crn, &c.spread, &c.stats}) {
+        std::getline(in, line);
+        *v = numbers(line);
+      }
+      r.cases.push_back(c);
+    }
+  }
+  return r;
+}
+
+// One convergence line of the run log, read column by column.
+struct IterLine {
+  int k = 0;
+  double v[4] = {};
+  char mark[4] = {};
+};
+const char* const kHead1 = "| -------- SIGNAL FREE CONVERGENCE STATISTICS ------- |";
+const char* const kHead2 = "UW MN ABSD     UW MD ABSD     WT MN ABSD     WT MD ABSD";
+
+std::vector<IterLine> iteration_lines(const std::string& log) {
+  const std::vector<std::string> lines = e2e::split_lines(log);
+  std::vector<IterLine> out;
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i] != std::string(36, ' ') + kHead1) ++i;
+  EXPECT_LT(i + 1, lines.size()) << "no table head";
+  if (i + 1 >= lines.size()) return out;
+  EXPECT_TRUE(i > 0 && lines[i - 1].empty());
+  EXPECT_EQ(lines[i + 1], std::string(36, ' ') + kHead2);
+  // Number fields: UW MN in columns 34-46, the others in 14 columns each; a marker follows.
+  const int start[4] = {34, 48, 63, 78};
+  const int width[4] = {13, 14, 14, 14};
+  for (i += 2; i < lines.size() && lines[i].rfind(" Iter ", 0) == 0; ++i) {
+    const std::string& l = lines[i];
+    EXPECT_EQ(l.size(), 92u) << l;
+    EXPECT_EQ(l.substr(9, 24), "  Convergence Criteria: ") << l;
+    IterLine r;
+    r.k = std::stoi(l.substr(6, 3));
+    for (int m = 0; m < 4; ++m) {
+      const std::string f = l.substr(static_cast<std::size_t>(start[m] - 1), static_cast<std::size_t>(width[m]));
+      EXPECT_EQ(f[f.size() - 9], '.') << "8 decimals: " << l;
+      r.v[m] = std::stod(f);
+      r.mark[m] = l[static_cast<std::size_t>(start[m] - 1 + width[m])];
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The markers: "*" exactly where a statistic falls below every earlier one of the call.
+void expect_markers(const std::vector<IterLine>& it) {
+  for (int m = 0; m < 4; ++m) {
+    double low = 9999.0;
+    for (const IterLine& r : it) {
+      EXPECT_EQ(r.mark[m], r.v[m] < low ? '*' : ' ') << "iteration " << r.k << " statistic " << m;
+      low = std::min(low, r.v[m]);
+    }
+  }
+}
+
+// One call of the engine as the run loop makes it, with its run log and screen.
+struct CallRecord {
+  Outcome end;
+  int nrestart = 0;
+  std::string log, screen;
+};
+CallRecord record(Harness& h, Outcome end) {
+  return {end, h.proto.nrestart, e2e::read_file((h.dir / "run_log.txt").string()), h.screen};
+}
+// The first call and the restart calls until the data set is finished.
+std::vector<CallRecord> run_to_end(Harness& h, const std::string& script) {
+  std::vector<CallRecord> calls;
+  calls.push_back(record(h, h.first_call(script)));
+  while (calls.back().end == Outcome::RestartRequested && calls.size() < 12) {
+    h.prepare(h.proto.nrestart);
+    calls.push_back(record(h, h.call(script)));
+  }
+  return calls;
+}
+
+const std::string kPlenty(400, '\n');
+constexpr int kFinishRcsPlots = 3 + 3;  // fit grid and overlay, chronologies; closing plots  // answers every plot menu and question with its default
+
+std::string warning_line(int k) {
+  return " WARNING: CONVERGENCE TESTS ARE NOT MONOTONIC DECREASING, ITER:   " + mvk::fmt::I(k, 3);
+}
+
+// Five series of wa082 whose iterations rise after the sixth (tests/data/fixtures).
+void load_restart_fixture(Harness& h) {
+  h.load_file("fixtures/restart5.rwl");
+  h.opt.iopt = 8;
+  h.opt.iresid = 0;
+  h.opt.spstiff = 50;
+}
+
+// ---------------------------------------------------------------------------------------
+// One signal-free iteration against the independent computation: the criterion is large, so
+// the loop stops after iteration 1 and the final chronology is that iteration's.
+
+class OneIteration : public testing::TestWithParam<int> {};
+
+TEST_P(OneIteration, FinalChronologyAndStatisticsMatchTheIndependentComputation) {
+  const Reference ref = read_reference();
+  ASSERT_EQ(ref.cases.size(), 2u);
+  const SfCase& rc = ref.cases[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(rc.name);
+  Harness h;
+  h.load(ref.series);
+  h.opt.iopt = 20;
+  h.opt.iresid = rc.resid;
+  h.opt.convtol = 1.0f;
+  h.opt.diffspline = false;
+  ASSERT_EQ(h.first_call(kPlenty), Outcome::Finished);
+  ASSERT_EQ(h.d.nyr, rc.nyr);
+  for (int y = 1; y <= rc.nyr; ++y) {
+    const auto i = static_cast<std::size_t>(y - 1);
+    EXPECT_NEAR(h.d.crnsf(y, 1), rc.crn[i], 5e-5) << "year " << y;
+    EXPECT_NEAR(h.d.crnsf(y, 2), rc.spread[i], 5e-5) << "year " << y;
+  }
+  const std::string log = e2e::read_file((h.dir / "run_log.txt").string());
+  const std::vector<IterLine> it = iteration_lines(log);
+  ASSERT_EQ(it.size(), 1u);
+  EXPECT_EQ(it[0].k, 1);
+  for (int m = 0; m < 4; ++m) {
+    EXPECT_NEAR(it[0].v[m], rc.stats[static_cast<std::size_t>(m)], 2e-6) << "statistic " << m;
+    EXPECT_EQ(it[0].mark[m], '*');
+  }
+  EXPECT_TRUE(e2e::has_lines(" Final iteration with convergence (<1.0000 change):  1\n", h.screen));
+  EXPECT_TRUE(e2e::has_lines("\n FINAL ITERATION WITH CONVERGENCE (<1.0000 CHANGE):  1\n", log));
+
+  // The signal-free series files hold that iteration: the indices of the ratio file are the
+  // measurements over the curve of the curve file.
+  const std::string kind = rc.resid ? "_SSF_RAW_Resids.txt" : "_SSF_RAW_Ratios.txt";
+  const auto data = read_series_file(h.file("_SSF_RAW_Data.txt"));
+  const auto curves = read_series_file(h.file("_SSF_RAW_Curves.txt"));
+  const auto ind = read_series_file(h.file(kind));
+  ASSERT_EQ(data.size(), ref.series.size());
+  ASSERT_EQ(curves.size(), ref.series.size());
+  ASSERT_EQ(ind.size(), ref.series.size());
+  for (std::size_t k = 0; k < data.size(); ++k) {
+    EXPECT_EQ(mvk::fmt::rtrim(ind[k].id), ref.series[k].id);
+    EXPECT_EQ(ind[k].first, ref.series[k].first);
+    ASSERT_EQ(ind[k].x.size(), ref.series[k].x.size());
+    if (rc.resid) continue;
+    for (std::size_t j = 0; j < ind[k].x.size(); ++j)
+      EXPECT_NEAR(ind[k].x[j] * curves[k].x[j], ref.series[k].x[j], 4e-3);
+  }
+  for (const char* tag : {"ssfraw", "ssfcrv", "ssfind"}) {
+    const std::string f = tag == std::string("ssfraw") ? "_SSF_RAW_Data.txt"
+                          : tag == std::string("ssfcrv") ? "_SSF_RAW_Curves.txt" : kind;
+    const std::vector<std::string> lines = e2e::split_lines(e2e::read_file(h.file(f)));
+    EXPECT_EQ(lines[0], h.d.title[0]);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 6), tag) << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RatiosAndResiduals, OneIteration, testing::Values(0, 1));
+
+TEST(SignalFreeFiles, NamesByIndexKindAndPowerTransform) {
+  using mvk::FirstPassFile;
+  struct Case {
+    FirstPassFile kind;
+    int iresid, ipower;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {FirstPassFile::data, 0, 0, "_SSF_RAW_Data.txt"},      {FirstPassFile::data, 1, 1, "_SSF_PTR_Data.txt"},
+      {FirstPassFile::curves, 1, 0, "_SSF_RAW_Curves.txt"},  {FirstPassFile::curves, 1, 1, "_SSF_PTR_Curves.txt"},
+      {FirstPassFile::indices, 0, 1, "_SSF_RAW_Ratios.txt"}, {FirstPassFile::indices, 1, 0, "_SSF_RAW_Resids.txt"},
+      {FirstPassFile::indices, 1, 1, "_SSF_PTR_Resids.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mvk::signal_free_suffix(c.kind, c.iresid, c.ipower), c.suffix);
+}
+
+// ---------------------------------------------------------------------------------------
+// The stop rules, read from the run log of every call: iteration 1 is judged by UW MN, later
+// ones by the statistic of the option (unweighted for -2, 0, 1, 2, 6) and of the median
+// choice; a call ends at the criterion, at iteration 100, or at a rise after iteration 6.
+
+void expect_stop_rules(const std::vector<CallRecord>& calls, int column, REAL tol) {
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    SCOPED_TRACE("call " + std::to_string(c + 1));
+    const std::vector<IterLine> it = iteration_lines(calls[c].log);
+    ASSERT_FALSE(it.empty());
+    expect_markers(it);
+    for (std::size_t j = 0; j < it.size(); ++j) {
+      const IterLine& r = it[j];
+      EXPECT_EQ(r.k, static_cast<int>(j) + 1);
+      const double t = r.k == 1 ? r.v[0] : r.v[column];
+      const double before = r.k == 1 ? 0.0 : it[j - 1].v[column];
+      const bool rise = r.k >= 7 && t > before;
+      // The log shows 8 decimals: comparisons closer than that are not judged.
+      if (std::fabs(t - tol) < 1e-8 || (r.k >= 7 && std::fabs(t - before) < 1e-8)) continue;
+      if (j + 1 < it.size()) {
+        EXPECT_GT(t, tol) << "iteration " << r.k << " should have stopped";
+        EXPECT_FALSE(rise) << "iteration " << r.k << " rose";
+        continue;
+      }
+      if (calls[c].end == Outcome::RestartRequested) {
+        EXPECT_TRUE(rise) << "the call returned without a rise";
+        EXPECT_EQ(calls[c].nrestart, static_cast<int>(c) + 1);
+        EXPECT_NE(calls[c].screen.find("\n" + warning_line(r.k) + "\n"), std::string::npos);
+        EXPECT_NE(calls[c].log.find("\n\n" + warning_line(r.k) + "\n"), std::string::npos);
+      } else {
+        EXPECT_TRUE(t <= tol || r.k == 100 || rise) << "iteration " << r.k;
+      }
+    }
+  }
+}
+
+TEST(StopRules, TheStatisticFollowsTheOptionAndTheMedianChoice) {
+  struct Case {
+    int iopt;
+    bool median;
+    int column;  // 0 UW MN, 1 UW MD, 2 WT MN, 3 WT MD
+  };
+  for (const Case& c : {Case{8, true, 3}, Case{8, false, 2}, Case{1, true, 1}, Case{1, false, 0},
+                        Case{20, true, 3}, Case{2, false, 0}}) {
+    SCOPED_TRACE("option " + std::to_string(c.iopt) + (c.median ? " median" : " mean"));
+    Harness h(mvk::Build::interactive());
+    load_restart_fixture(h);
+    h.opt.iopt = c.iopt;
+    h.opt.cvmedian = c.median;
+    const std::vector<CallRecord> calls = run_to_end(h, kPlenty);
+    ASSERT_EQ(calls.back().end, Outcome::Finished);
+    expect_stop_rules(calls, c.column, h.opt.convtol);
+  }
+}
+
+TEST(StopRules, RestartRequestsUntilTheRunConverges) {
+  Harness h(mvk::Build::interactive());
+  load_restart_fixture(h);
+  const std::vector<CallRecord> calls = run_to_end(h, kPlenty);
+  ASSERT_GE(calls.size(), 2u) << "the fixture restarts";
+  expect_stop_rules(calls, 3, h.opt.convtol);
+  ASSERT_EQ(calls.back().end, Outcome::Finished);
+  EXPECT_EQ(calls.back().nrestart, 0);
+  const std::vector<IterLine> last = iteration_lines(calls.back().log);
+  EXPECT_TRUE(e2e::has_lines(" Final iteration with convergence (<0.0001 change): " +
+                                 mvk::fmt::I(last.back().k, 2) + "\n",
+                             calls.back().screen));
+  // A restart request returns before the final phases: the first-pass plots only, and the
+  // restart calls draw none of those.
+  EXPECT_EQ(menus_shown(calls[0].screen), 2);
+  for (std::size_t c = 1; c + 1 < calls.size(); ++c) EXPECT_EQ(menus_shown(calls[c].screen), 0);
+  // The chronology handed back is the one before the rise: centred on 1 like every
+  // iteration's, and the signal-free files hold the iteration of the rise.
+  EXPECT_EQ(read_series_file(h.file("_SSF_RAW_Ratios.txt")).size(), static_cast<std::size_t>(h.d.ns));
+  for (int y = 1; y <= h.d.nyr; ++y) ASSERT_TRUE(std::isfinite(h.d.crnsf(y, 1)) && h.d.crnsf(y, 1) >= 0.0f);
+}
+
+TEST(StopRules, TheEleventhRiseGoesOnWithoutClaimingConvergence) {
+  Harness h(mvk::Build::interactive());
+  load_restart_fixture(h);
+  h.opt.convtol = 0.00001f;
+  ASSERT_EQ(h.first_call(kPlenty), Outcome::RestartRequested);
+  // The tenth restart call rises once more.
+  h.prepare(10);
+  ASSERT_EQ(h.call(kPlenty), Outcome::Finished);
+  EXPECT_EQ(h.proto.nrestart, 11);
+  const std::string log = e2e::read_file((h.dir / "run_log.txt").string());
+  const std::vector<IterLine> it = iteration_lines(log);
+  ASSERT_GE(it.size(), 7u);
+  const int k = it.back().k;
+  EXPECT_TRUE(e2e::has_lines(warning_line(k) +
+                                 "\n"
+                                 "\n"
+                                 " OKAY, ADDING A CONSTANT TO THE DATA USUALLY RESULTS IN CONVERGENCE\n"
+                                 " EVENTUALLY WHEN USING FLEXIBLE DATA-ADAPTIVE CURVE FITS LIKE THE\n"
+                                 " SPLINE OR FRIEDMAN SMOOTHER. BUT NOT THIS TIME. EVEN SO, THE FINAL\n"
+                                 " CONVERGENCE TRACE MAY BE CLOSE ENOUGH TO FLAT TO BE ACCEPTABLE.\n"
+                                 "\n"
+                                 " Hit return to continue ...\n",
+                             h.screen));
+  // The count is that of the iteration before the rise, and no convergence is claimed.
+  const std::string count_text = mvk::fmt::I(k - 1, 2);
+  EXPECT_TRUE(e2e::has_lines(" Iterations stopped without converging (<0.0000 change): " + count_text + "\n",
+                             h.screen));
+  EXPECT_TRUE(e2e::has_lines("\n ITERATIONS STOPPED WITHOUT CONVERGING (<0.0000 CHANGE): " + count_text + "\n", log));
+  EXPECT_EQ(count(h.screen, "with convergence"), 0);
+  EXPECT_EQ(count(log, "WITH CONVERGENCE"), 0);
+  // After restarts the final chronology is scaled; negatives are cleared.
+  for (int y = 1; y <= h.d.nyr; ++y) ASSERT_TRUE(std::isfinite(h.d.crnsf(y, 1)) && h.d.crnsf(y, 1) >= 0.0f);
+}
+
+TEST(StopRules, IterationOneHundredEndsTheLoopWithItsAdvice) {
+  Harness h(mvk::Build::interactive());
+  load_restart_fixture(h);
+  h.opt.convtol = 0.0f;
+  const std::vector<CallRecord> calls = run_to_end(h, kPlenty);
+  ASSERT_EQ(calls.back().end, Outcome::Finished);
+  expect_stop_rules(calls, 3, 0.0f);
+  const std::vector<IterLine> it = iteration_lines(calls.back().log);
+  ASSERT_EQ(it.back().k, 100) << "the last call of this fixture runs to the end";
+  EXPECT_TRUE(e2e::has_lines(
+      " Maximum iterations used without converging (<0.0000 change): 100\n"
+      " If you are not satisfied, try a simpler (more monotonic) curve fit like a negative\n"
+      " exponential curve, or if you were computing ratios, try computing power transformed\n"
+      " residuals instead with the same curvefit option that did not converge. Often works.\n",
+      calls.back().screen));
+  EXPECT_TRUE(e2e::has_lines(
+      "\n"
+      " MAXIMUM ITERATIONS USED WITHOUT CONVERGING (<0.0000 CHANGE): 100\n"
+      " IF YOU ARE NOT SATISFIED, TRY A SIMPLER (MORE MONOTONIC) CURVE FIT LIKE A NEGATIVE\n"
+      " EXPONENTIAL CURVE, OR IF YOU WERE COMPUTING RATIOS, TRY COMPUTING POWER TRANSFORMED\n"
+      " RESIDUALS INSTEAD WITH THE SAME CURVEFIT OPTION THAT DID NOT CONVERGE. OFTEN WORKS.\n",
+      calls.back().log));
+}
+
+// ---------------------------------------------------------------------------------------
+// The regional-curve file.
+
+struct RcFile {
+  std::string head;
+  std::vector<std::string> records;
+};
+RcFile read_rc_file(const std::string& path) {
+  RcFile f;
+  std::vector<std::string> lines = e2e::split_lines(e2e::read_file(path));
+  if (lines.empty()) return f;
+  f.head = lines[0];
+  f.records.assign(lines.begin() + 1, lines.end());
+  return f;
+}
+
+TEST(RcsCurvesFile, OneFitPerIterationAfterTheSetUpFitColumnByColumn) {
+  Harness h(mvk::Build::interactive());
+  h.load_file("nd013.rwl");
+  h.proto.ircs = 1;
+  h.opt.iopt = -2;
+  h.opt.spstiff = 20;
+  const std::vector<CallRecord> calls = run_to_end(h, kPlenty);
+  ASSERT_EQ(calls.back().end, Outcome::Finished);
+  const int niter = static_cast<int>(iteration_lines(calls.back().log).size());
+  const RcFile f = read_rc_file(h.file("_RCScurves.txt"));
+  const int nfit = niter + 1;  // the set-up fit, then one per iteration (no refits with -2)
+  std::string head = " Bio Year ";
+  for (int m = 0; m < nfit; ++m) head += "   RC     fRC   ";
+  EXPECT_EQ(f.head, head);
+  // One record per biological age up to the longest series.
+  int longest = 0;
+  for (int k = 1; k <= h.d.ns; ++k) longest = std::max(longest, h.d.iyrs.length(k));
+  ASSERT_EQ(static_cast<int>(f.records.size()), longest);
+  // The raw curve of the last fit is the mean by age of the signal-free measurements on file.
+  const auto sf = read_series_file(h.file("_SSF_RAW_Data.txt"));
+  std::vector<double> sum(static_cast<std::size_t>(longest), 0.0), n(sum.size(), 0.0);
+  for (const auto& s : sf)
+    for (std::size_t j = 0; j < s.x.size(); ++j) {
+      sum[j] += s.x[j];
+      n[j] += 1.0;
+    }
+  for (int a = 1; a <= longest; ++a) {
+    const std::string& r = f.records[static_cast<std::size_t>(a - 1)];
+    ASSERT_EQ(r.size(), static_cast<std::size_t>(8 + 16 * nfit)) << "age " << a;
+    EXPECT_EQ(r.substr(0, 8), mvk::fmt::F(a, 8, 2));
+    for (int m = 0; m < 2 * nfit; ++m) EXPECT_EQ(r[static_cast<std::size_t>(8 + 8 * m + 5)], '.') << r;
+    const double rc = std::stod(r.substr(static_cast<std::size_t>(8 + 16 * (nfit - 1)), 8));
+    EXPECT_NEAR(rc, sum[static_cast<std::size_t>(a - 1)] / n[static_cast<std::size_t>(a - 1)], 6e-3) << "age " << a;
+  }
+}
+
+TEST(RcsCurvesFile, AHistoryBeyondOneHundredFitsKeepsTheFirstAndSaysSoOnce) {
+  // The mean curve falls back to itself from iteration 5 on, one refit per series, each
+  // drawn; a criterion below 0 lets all 100 iterations run: 1 + 100 + 96 * 5 fits.
+  Harness h(mvk::Build::interactive());
+  load_restart_fixture(h);
+  h.proto.ircs = 1;
+  h.opt.iopt = 6;
+  h.opt.convtol = -1.0f;
+  ASSERT_EQ(h.first_call(std::string(3000, '\n')), Outcome::Finished);
+  const std::string log = e2e::read_file((h.dir / "run_log.txt").string());
+  ASSERT_EQ(iteration_lines(log).size(), 100u);
+  const std::string said = " Only the first 100 regional-curve fits are kept in the fit history";
+  EXPECT_EQ(count(h.screen, said), 1);
+  EXPECT_EQ(count(log, said), 1);
+  // Refits are drawn whatever the per-tree answer: 96 iterations with 5 each.
+  EXPECT_EQ(count(h.screen, "enter option number"), 3 + 96 * 5 + kFinishRcsPlots);
+  const RcFile f = read_rc_file(h.file("_RCScurves.txt"));
+  EXPECT_EQ(f.head.size(), 10u + 16u * 100u);
+  ASSERT_FALSE(f.records.empty());
+  for (const std::string& r : f.records) ASSERT_EQ(r.size(), 8u + 16u * 100u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Faults the signal-free and final phases mend.
+
+std::vector<Series> constant_series(int nser, int first, int len, bool all_constant) {
+  std::vector<Series> s;
+  for (int k = 0; k < nser; ++k) {
+    Series e{"K" + std::to_string(k + 1), first + 2 * k, {}};
+    for (int t = 1; t <= len; ++t) {
+      const REAL wave = 0.3f * std::sin(0.7f * static_cast<REAL>(t + 3 * k));
+      e.x.push_back(all_constant || k == 0 ? 1.25f : 1.0f + wave);
+    }
+    s.push_back(e);
+  }
+  return s;
+}
+
+TEST(SignalFreeFaults, ASeriesEndingInsideTheDepthOneStretchIsRescaledOverAllItsValues) {
+  // A: 1900-1905 alone; B alone 1906-1909; then B and C together.
+  std::vector<Series> s = {{"A", 1900, {}}, {"B", 1906, {}}, {"C", 1910, {}}};
+  for (int t = 0; t < 6; ++t) s[0].x.push_back(1.0f + 0.1f * static_cast<REAL>(t));
+  for (int t = 0; t < 45; ++t) s[1].x.push_back(1.2f + 0.2f * std::sin(0.9f * static_cast<REAL>(t)));
+  for (int t = 0; t < 41; ++t) s[2].x.push_back(0.9f + 0.2f * std::cos(0.5f * static_cast<REAL>(t)));
+  Harness h;
+  h.load(s);
+  h.opt.iopt = 6;
+  ASSERT_EQ(h.first_call(kPlenty), Outcome::Finished);
+  for (int y = 1; y <= h.d.nyr; ++y) ASSERT_TRUE(std::isfinite(h.d.crnsf(y, 1))) << y;
+  // A's years hold one series: its signal-free values are its measurements.
+  const auto data = read_series_file(h.file("_SSF_RAW_Data.txt"));
+  ASSERT_EQ(data.size(), 3u);
+  ASSERT_EQ(data[0].x.size(), 6u);
+  for (std::size_t j = 0; j < 6; ++j) EXPECT_NEAR(data[0].x[j], s[0].x[j], 6e-4);
+}
+
+TEST(SignalFreeFaults, ConstantIndicesAndAConstantChronologyStayUnscaledAfterARestart) {
+  struct Case {
+    const char* name;
+    bool all_constant;
+  };
+  for (const Case& c : {Case{"one constant series", false}, Case{"every series constant", true}}) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.load(constant_series(4, 1900, 60, c.all_constant));
+    h.opt.iopt = 6;
+    h.opt.nrbar = 21;  // the stabilised chronologies are rescaled too
+    ASSERT_EQ(h.first_call(kPlenty), Outcome::Finished);
+    // A restart call (the driver makes one after a rise): the indices go back to the first
+    // call's spread and the chronologies to the first call's spread.
+    h.prepare(1);
+    ASSERT_EQ(h.call(kPlenty), Outcome::Finished);
+    for (int y = 1; y <= h.d.nyr; ++y) {
+      ASSERT_TRUE(std::isfinite(h.d.crnsf(y, 1)) && std::isfinite(h.d.crnorig(y, 1))) << y;
+      ASSERT_TRUE(std::isfinite(h.d.crnstab(y, 1)) && std::isfinite(h.d.crnstab(y, 2))) << y;
+      if (c.all_constant) {
+        EXPECT_FLOAT_EQ(h.d.crnsf(y, 1), 1.0f);
+        EXPECT_FLOAT_EQ(h.d.crnorig(y, 1), 1.0f);
+      }
+    }
+    const auto ind = read_series_file(h.file("_SSF_RAW_Ratios.txt"));
+    ASSERT_EQ(ind.size(), 4u);
+    for (REAL v : ind[0].x) EXPECT_NEAR(v, 1.0f, 1e-3);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The final RCS detrending dialogue. The stabilised signal-free chronology is the one this
+// test hands in (the running RBAR phase leaves it otherwise): a straight line with a two-year
+// wave on it, which a spline of 15 years or more follows by less than a thousandth.
+
+// Four series over the same 60 years.
+std::vector<Series> overlapping_set() {
+  std::vector<Series> s;
+  for (int k = 0; k < 4; ++k) {
+    Series e{"L" + std::to_string(k + 1), 1900, {}};
+    for (int t = 1; t <= 60; ++t) e.x.push_back(1.0f + 0.2f * std::sin(0.4f * static_cast<REAL>(t + 5 * k)));
+    s.push_back(e);
+  }
+  return s;
+}
+constexpr int kPlotsBeforeQuestion = 2 + 4;  // first pass; first-versus-final and chronologies
+double handed_in(int y) { return 0.5 + 0.01 * y + (y % 2 ? 0.05 : -0.05); }
+
+TEST(FinalRcsDetrending, AsksForTheSplineAgainAndRemovesTheLine) {
+  struct Case {
+    const char* name;
+    std::string answers;
+    bool detrended;
+  };
+  const std::string asks =
+      " Okay, enter spline detrending in years\n"
+      " Smoothing spline (percent N cutoff)  <-9\n"
+      " Smoothing spline (fixed Yrs cutoff)  >+9        ==> ";
+  for (const Case& c : {Case{"declined", "\n", false}, Case{"empty answer declines", "x\n", false},
+                        Case{"15 years after 5 and an unreadable answer", "y\n5\nabc\n15\n\n\n\n", true},
+                        Case{"unhappy, then half the length", "Y\n15\n\n\nn\n-50\n\n\n\n", true}}) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.load(overlapping_set());
+    h.opt.iopt = 6;
+    h.opt.nrbar = 21;
+    for (int y = 1; y <= h.d.nyr; ++y) h.d.crnstab(y, 2) = static_cast<REAL>(handed_in(y));
+    ASSERT_EQ(h.first_call(std::string(kPlotsBeforeQuestion, '\n') + c.answers + kPlenty), Outcome::Finished);
+    // Spread of the final signal-free chronology, every year (no low-replication stretch).
+    const int n = h.d.nyr;
+    double ms = 0, ss2 = 0;
+    for (int y = 1; y <= n; ++y) ms += h.d.crnsf(y, 1);
+    ms /= n;
+    for (int y = 1; y <= n; ++y) ss2 += std::pow(h.d.crnsf(y, 1) - ms, 2);
+    const double ss = std::sqrt(ss2 / (n - 1));
+    EXPECT_NE(h.screen.find("\n Final RCS chronology detrending? Y/<N>" + std::string(10, ' ') + "==> "),
+              std::string::npos);
+    if (!c.detrended) {
+      EXPECT_EQ(count(h.screen, "Okay, enter spline detrending in years"), 0);
+      // What was handed in, rescaled to mean 1 and the spread of the signal-free chronology.
+      double m = 0, s2 = 0;
+      for (int y = 1; y <= n; ++y) m += handed_in(y);
+      m /= n;
+      for (int y = 1; y <= n; ++y) s2 += std::pow(handed_in(y) - m, 2);
+      const double s = std::sqrt(s2 / (n - 1));
+      for (int y = 1; y <= n; ++y)
+        EXPECT_NEAR(h.d.crnstab(y, 2), std::max((handed_in(y) - m) / s * ss + 1.0, 0.0), 2e-4) << y;
+      continue;
+    }
+    EXPECT_NE(h.screen.find(asks), std::string::npos);
+    EXPECT_NE(h.screen.find("\n Happy with the final RCS detrending? <Y>/N" + std::string(6, ' ') + "==> "),
+              std::string::npos);
+    // The spline takes the line and leaves the wave: rescaled, the wave alone at the spread
+    // of the signal-free chronology around 1.
+    const double amp = ss * std::sqrt((n - 1.0) / n);
+    // The spline follows the wave a little at the ends of the chronology.
+    for (int y = 1; y <= n; ++y) {
+      const double tol = (y <= 10 || y > n - 10 ? 0.3 : 0.03) * amp;
+      EXPECT_NEAR(h.d.crnstab(y, 2), 1.0 + (y % 2 ? amp : -amp), tol) << y;
+    }
+  }
+}
+
+}  // namespace
