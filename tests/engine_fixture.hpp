@@ -162,6 +162,21 @@ class Harness {
   }
 };
 
+// The numbers of a line of a reference file.
+inline std::vector<double> numbers(const std::string& line) {
+  std::istringstream s(line);
+  std::vector<double> v;
+  for (double x; s >> x;) v.push_back(x);
+  return v;
+}
+
+// How often a text occurs in another.
+inline int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
 // The series blocks of a decadal ring-width file, read through the program's own reader.
 struct ReadSeries {
   std::string id;

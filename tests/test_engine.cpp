@@ -21,13 +21,6 @@ std::string ref_path(const std::string& name) {
   return std::string(MVK_TEST_DATA) + "/../reference/" + name;
 }
 
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream s(line);
-  std::vector<double> v;
-  for (double x; s >> x;) v.push_back(x);
-  return v;
-}
-
 // The reference file written by tests/reference/engine_std_ref.py.
 struct RefCase {
   std::string name;
@@ -71,12 +64,6 @@ Reference read_reference() {
 // closing plots of the iterations.
 constexpr int kFinishSeries = 4 + 3;
 constexpr int kFinishRcs = 3 + 3;
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
 
 bool all_finite_nonnegative(const mvk::Matrix<REAL>& m, int col, int n) {
   for (int y = 1; y <= n; ++y)

@@ -16,19 +16,6 @@ using mvk::Outcome;
 
 namespace {
 
-std::vector<double> numbers(const std::string& line) {
-  std::istringstream s(line);
-  std::vector<double> v;
-  for (double x; s >> x;) v.push_back(x);
-  return v;
-}
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
 // The reference of tests/reference/engine_std_ref.py: the series and the signal-free cases.
 struct SfCase {
   std::string name;
