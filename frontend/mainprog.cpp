@@ -1,5 +1,6 @@
 #include "mainprog.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "curvemenu.hpp"
 #include "fmtio.hpp"
 #include "loaddat.hpp"
+#include "outputs.hpp"
 #include "segstats.hpp"
 
 #ifndef MVK_PLPLOT_LIB
@@ -77,13 +79,26 @@ void terminate_run(Console& con, const Build& build, bool normal) {
 
 namespace {
 
-// The data-file prompt, repeated until an existing file is named. Returns the name as typed
-// in its 50-character field.
+constexpr std::size_t kNameField = 50;  // characters of the typed data-file name
+
+// True when the file opens for reading and its first byte, if it has one, reads.
+bool readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::getc(f);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// The data-file prompt, repeated until an existing file that can be read is named. Returns
+// the name as typed in its 50-character field.
 std::string ask_data_file(Console& con) {
   for (;;) {
     con.blank();
     con.prompt(" Enter data file name to process (/ to exit)");
-    std::string fname = fmt::A(con.answer(), 50);
+    const std::string typed = fmt::rtrim(con.answer());
+    std::string fname = fmt::A(typed, kNameField);
     if (fname[0] == '/') Console::stop(0);
     if (fname[0] == ' ' && fname[1] == ' ') {
       con.blank();
@@ -92,11 +107,20 @@ std::string ask_data_file(Console& con) {
       con.wait_return();
       continue;
     }
+    // A longer name would be cut to its field and could open another file.
+    if (typed.size() > kNameField) {
+      con.blank();
+      con.put(" The file name is longer than " + std::to_string(kNameField) + " characters.");
+      con.put(" Hit return to enter a new file name or / to exit program.");
+      con.wait_return();
+      continue;
+    }
     std::error_code ec;
     const std::string path = fmt::rtrim(fname);
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const bool exists = std::filesystem::is_regular_file(path, ec);
+    if (!exists || !readable(path)) {
       con.blank();
-      con.put(" File > " + fname.substr(0, 25) + " < not found");
+      con.put(" File > " + fname.substr(0, 25) + (exists ? " < cannot be read" : " < not found"));
       con.blank();
       con.put(" Hit return to enter a new file name or / exit program.");
       con.wait_return();
@@ -152,12 +176,7 @@ void run_interactive(Console& con, const Build& build) {
   std::string fname;
   for (;;) {
     fname = ask_data_file(con);
-    const std::string logname = runlog_name(fname, build.vertag);
-    if (!log.open(logname)) {
-      con.blank();
-      con.put(" Run log file could not be created: " + logname);
-      Console::stop(1);
-    }
+    create_output(con, log, runlog_name(fname, build.vertag), "Run log file");
     log.blank();
     log.put(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
     log.blank();

@@ -1,10 +1,12 @@
 #pragma once
 // The text console every subsystem talks through: one record per line on the way out,
-// one answer line at a time on the way in. Output is flushed before every read.
+// one answer line at a time on the way in. Output is flushed before every read, the screen's
+// and that of every output file the console was given to keep written out.
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mvk {
 
@@ -46,12 +48,24 @@ class Console {
   // Ends the program with the given status.
   [[noreturn]] static void stop(int status = 0) { throw ProgramExit{status}; }
 
+  // An output file written out before every read of input from now on, so that a run ended
+  // by an interrupt or a closed terminal at any prompt loses nothing it has written. The file
+  // must be forgotten before it goes (OutFile does both).
+  void keep_flushed(std::ostream& file);
+  void forget(const std::ostream& file);
+
  private:
   std::istream& in_;
   std::ostream& out_;
+  std::vector<std::ostream*> files_;  // written out before every read
 };
 
 // TAB expansion and carriage-return removal of one raw input line.
 std::string clean_input_line(std::string_view raw);
+
+// Text from a file as it may be shown on the screen or in the run log: every control
+// character (escape sequences included) shown as "?", so that a data file cannot drive the
+// user's terminal.
+std::string visible(std::string_view text);
 
 }  // namespace mvk

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "console.hpp"
 
 namespace mvk {
 
@@ -11,6 +14,18 @@ class OutFile {
  public:
   OutFile() = default;
   explicit OutFile(const std::string& name) { open(name); }
+  ~OutFile() { close(); }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+  OutFile(OutFile&& o) noexcept { take(o); }
+  OutFile& operator=(OutFile&& o) noexcept {
+    if (this != &o) {
+      close();
+      take(o);
+    }
+    return *this;
+  }
+
   // Creates the file, or overwrites it when it exists. False when it cannot be opened.
   bool open(const std::string& name) {
     close();
@@ -18,7 +33,16 @@ class OutFile {
     name_ = name;
     return f_.is_open();
   }
+  // From now until the file is closed, everything written to it is on disk before con waits
+  // for input. con must outlive the file.
+  void flush_at_prompts(Console& con) {
+    if (con_) con_->forget(f_);
+    con_ = &con;
+    con.keep_flushed(f_);
+  }
   void close() {
+    if (con_) con_->forget(f_);
+    con_ = nullptr;
     if (f_.is_open()) f_.close();
   }
   bool is_open() const { return f_.is_open(); }
@@ -29,8 +53,20 @@ class OutFile {
   std::ofstream& os() { return f_; }
 
  private:
+  // Takes over o's file and its place in its console's list.
+  void take(OutFile& o) {
+    f_ = std::move(o.f_);
+    name_ = std::move(o.name_);
+    if (o.con_) {
+      o.con_->forget(o.f_);
+      flush_at_prompts(*o.con_);
+      o.con_ = nullptr;
+    }
+  }
+
   std::ofstream f_;
   std::string name_;
+  Console* con_ = nullptr;  // the console that writes the file out before each read, if any
 };
 
 }  // namespace mvk
