@@ -2,7 +2,6 @@
 // Helpers the plot routines share: point buffers, limit scans, blank texts.
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "plots.hpp"
 
@@ -12,13 +11,13 @@ namespace mvk {
 inline int capped(int n) { return std::clamp(n, 0, kPlotPoints); }
 
 // The years first .. first + n - 1 in a point buffer.
-inline const double* years(std::vector<double>& buf, int first, int n) {
+inline const double* years(Buffer<double>& buf, int first, int n) {
   for (int i = 0; i < n; ++i) buf[static_cast<std::size_t>(i)] = static_cast<double>(first + i);
   return buf.data();
 }
 
 // n values in a point buffer.
-inline const double* values(std::vector<double>& buf, const REAL* v, int n) {
+inline const double* values(Buffer<double>& buf, const REAL* v, int n) {
   for (int i = 0; i < n; ++i) buf[static_cast<std::size_t>(i)] = v[i];
   return buf.data();
 }

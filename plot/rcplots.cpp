@@ -39,15 +39,19 @@ const std::vector<std::string> kPlt3Menu = {
     "|__________________________________________________________|",
 };
 
+// The ages of each curve of the history that the limits are taken from: those drawn, from
+// the first index on (the cells past them are the caller's, not part of the curves).
+int history_ages(const RcHistoryData& a) { return std::clamp(a.nbio + a.offset, 0, a.ld); }
+
 // The points of one fit of the regional-curve history: the ages 1..nbio whose raw mean is
 // usable, in order. Their positions come from the first fit and are reused for the later
 // ones; a later fit with more points extends them with its own ages.
 struct FitPoints {
-  std::vector<double>& pos;
+  Buffer<double>& pos;
   int filled = 0;
 
-  int collect(const RcHistoryData& a, int k, bool skip_zero, std::vector<double>& y1,
-              std::vector<double>& y2) {
+  int collect(const RcHistoryData& a, int k, bool skip_zero, Buffer<double>& y1,
+              Buffer<double>& y2) {
     int m = 0;
     const int nbio = capped(std::min(a.nbio, a.ld - a.offset));
     for (int j = 1; j <= nbio; ++j) {
@@ -268,9 +272,10 @@ void plt4(Console& con, Plotter& pl, const RcHistoryData& a) {
     st.xmin = 0.0f;
     st.xmax = static_cast<REAL>(a.nbio);
     st.ymin = 0.0f;
+    const int nages = history_ages(a);
     for (int k = 1; k <= a.nrc; ++k)
       for (int c = 1; c <= 2; ++c)
-        for (int j = 1; j <= a.ld; ++j)
+        for (int j = 1; j <= nages; ++j)
           if (a.at(j, c, k) != a.missing) st.ymax = std::max(st.ymax, a.at(j, c, k));
     ticit(st);
   };
@@ -305,9 +310,10 @@ void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
     st.colours[1] = 9;
     st.xmax = static_cast<REAL>(a.nbio);
     st.xmin = 0.0f;
+    const int nages = history_ages(a);
     for (int k = 1; k <= a.nrc; ++k)
       for (int c = 1; c <= 2; ++c)
-        for (int j = 1; j <= a.ld; ++j) {
+        for (int j = 1; j <= nages; ++j) {
           const REAL v = a.at(j, c, k);
           if (v == a.missing) continue;
           st.ymax = std::max(st.ymax, v);
