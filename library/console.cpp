@@ -35,7 +35,7 @@ std::string clean_input_line(std::string_view raw) {
 
 bool Console::get_line(std::string& line) {
   // The files first: once the prompt shows, everything the run has written is on disk.
-  for (std::ostream* f : files_) f->flush();
+  for (std::ostream* f : *files_) f->flush();
   out_.flush();
   std::string raw;
   if (!std::getline(in_, raw)) {
@@ -61,14 +61,6 @@ std::string Console::answer_or(std::string_view def) {
 void Console::wait_return() {
   std::string line;
   get_line(line);
-}
-
-void Console::keep_flushed(std::ostream& file) {
-  if (std::find(files_.begin(), files_.end(), &file) == files_.end()) files_.push_back(&file);
-}
-
-void Console::forget(const std::ostream& file) {
-  files_.erase(std::remove(files_.begin(), files_.end(), &file), files_.end());
 }
 
 std::string visible(std::string_view text) {

@@ -3,6 +3,7 @@
 // one answer line at a time on the way in. Output is flushed before every read, the screen's
 // and that of every output file the console was given to keep written out.
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ struct ProgramExit {
 };
 
 inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
+
+// The output files a console writes out before every read. Shared with the files themselves,
+// so a file that outlives its console (an engine's file kept open across calls) simply finds
+// the list gone.
+using FlushList = std::vector<std::ostream*>;
 
 class Console {
  public:
@@ -48,16 +54,15 @@ class Console {
   // Ends the program with the given status.
   [[noreturn]] static void stop(int status = 0) { throw ProgramExit{status}; }
 
-  // An output file written out before every read of input from now on, so that a run ended
-  // by an interrupt or a closed terminal at any prompt loses nothing it has written. The file
-  // must be forgotten before it goes (OutFile does both).
-  void keep_flushed(std::ostream& file);
-  void forget(const std::ostream& file);
+  // The list of output files written out before every read of input, so that a run ended
+  // by an interrupt or a closed terminal at any prompt loses nothing it has written. A file
+  // adds itself and takes itself off when it closes (OutFile::flush_at_prompts).
+  std::weak_ptr<FlushList> flush_list() const { return files_; }
 
  private:
   std::istream& in_;
   std::ostream& out_;
-  std::vector<std::ostream*> files_;  // written out before every read
+  std::shared_ptr<FlushList> files_ = std::make_shared<FlushList>();
 };
 
 // TAB expansion and carriage-return removal of one raw input line.

@@ -1,7 +1,9 @@
 #pragma once
 // A sequential text file written record by record (run log, result files). The file is
 // flushed and closed when the object goes, also when the program ends by an exception.
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,15 +36,14 @@ class OutFile {
     return f_.is_open();
   }
   // From now until the file is closed, everything written to it is on disk before con waits
-  // for input. con must outlive the file.
+  // for input (for as long as con exists).
   void flush_at_prompts(Console& con) {
-    if (con_) con_->forget(f_);
-    con_ = &con;
-    con.keep_flushed(f_);
+    leave_list();
+    list_ = con.flush_list();
+    if (auto l = list_.lock()) l->push_back(&f_);
   }
   void close() {
-    if (con_) con_->forget(f_);
-    con_ = nullptr;
+    leave_list();
     if (f_.is_open()) f_.close();
   }
   bool is_open() const { return f_.is_open(); }
@@ -57,16 +58,21 @@ class OutFile {
   void take(OutFile& o) {
     f_ = std::move(o.f_);
     name_ = std::move(o.name_);
-    if (o.con_) {
-      o.con_->forget(o.f_);
-      flush_at_prompts(*o.con_);
-      o.con_ = nullptr;
+    auto l = o.list_.lock();
+    o.leave_list();
+    if (l) {
+      list_ = l;
+      l->push_back(&f_);
     }
+  }
+  void leave_list() {
+    if (auto l = list_.lock()) l->erase(std::remove(l->begin(), l->end(), &f_), l->end());
+    list_.reset();
   }
 
   std::ofstream f_;
   std::string name_;
-  Console* con_ = nullptr;  // the console that writes the file out before each read, if any
+  std::weak_ptr<FlushList> list_;  // the console's list that writes the file out, if any
 };
 
 }  // namespace mvk

@@ -404,4 +404,24 @@ TEST(OutFiles, WrittenOutBeforeEachReadOfInput) {
   io.con.wait_return();  // the closed file is no longer in the console's list
 }
 
+// A file may outlive the console it was given to (the engine keeps its files open from one
+// call to the next, each call with the console of its caller): closing it later is harmless.
+TEST(OutFiles, OutliveTheirConsole) {
+  e2e::TempDir dir;
+  const auto path = dir / "kept.txt";
+  mvk::OutFile f;
+  ASSERT_TRUE(f.open(path.string()));
+  {
+    CapturedConsole io("x\n");
+    f.flush_at_prompts(io.con);
+    f.put(" KEPT");
+    io.con.answer();
+    EXPECT_EQ(e2e::read_file(path), " KEPT\n");
+  }
+  f.put(" LATER");
+  mvk::OutFile g = std::move(f);  // moving and closing find the console's list gone
+  g.close();
+  EXPECT_EQ(e2e::read_file(path), " KEPT\n LATER\n");
+}
+
 }  // namespace
