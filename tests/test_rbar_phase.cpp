@@ -38,17 +38,17 @@ int count(const std::string& text, const std::string& what) {
 // Eight series of 70 to 91 years with a common signal and noise that grows along the years (so
 // that the correlation between them falls), staggered so that the first years have depth 1
 // and the depth changes along the set.
-std::vector<Series> correlated_set() {
+std::vector<Series> correlated_set(int years = 91) {
   std::vector<Series> s;
   for (int k = 0; k < 8; ++k) {
     Series e{"R" + std::to_string(k + 1), 1800 + 3 * k, {}};
-    const int len = 91 - 3 * k;
+    const int len = years - 3 * k;
     for (int t = 1; t <= len; ++t) {
       const int year = e.first + t - 1;
       const double signal = std::sin(0.7 * year) + 0.5 * std::sin(0.23 * year);
       const double noise = static_cast<double>((year * 37 + k * 11 + t * t) % 13 - 6) / 6.0;
       const double trend = 1.2 + 0.8 * std::exp(-0.03 * t);
-      const double spread = 0.04 + 0.5 * std::pow((year - 1800) / 90.0, 2.0);
+      const double spread = 0.04 + 0.5 * std::pow((year - 1800) / (years - 1.0), 2.0);
       e.x.push_back(static_cast<REAL>(trend * (1.0 + 0.25 * signal + spread * noise)));
     }
     s.push_back(e);
@@ -225,6 +225,59 @@ TEST(StandardPhase, StabilisedChronologyAgainstTheLibraryRoutines) {
     EXPECT_GT(diff, 1e-3);
     EXPECT_EQ(menus_shown(h.screen), c.istab != 0 ? 7 : 5);
     EXPECT_EQ(count(h.screen, "Happy with this spline stabilization? <Y>/N"), c.istab != 0 ? 1 : 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The texts of the five plots, from the PostScript files the plots save.
+
+using PlotTexts = std::vector<std::vector<std::string>>;
+
+// Answers that save each of n plots as p1.ps .. pn.ps.
+std::string save_plots(const Harness& h, int n) {
+  std::string script;
+  for (int k = 1; k <= n; ++k) script += "s\n" + (h.dir / ("p" + std::to_string(k) + ".ps")).string() + "\nc\n";
+  return script;
+}
+
+void expect_plot_texts(const Harness& h, const PlotTexts& texts) {
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string ps = plotsamples::read_all((h.dir / ("p" + std::to_string(k + 1) + ".ps")).string());
+    ASSERT_FALSE(ps.empty()) << "plot " << k + 1;
+    for (const std::string& t : texts[k])
+      EXPECT_NE(ps.find(plotsamples::ps_string(t)), std::string::npos) << "plot " << k + 1 << ": " << t;
+  }
+}
+
+TEST(StandardPhase, PlotTitlesAndLegends) {
+  struct Case {
+    const char* name;
+    int iopt, window, istab, years;
+    PlotTexts texts;  // per plot: RBAR, EPS, stabilised, spline, result
+  };
+  const Case cases[] = {
+      {"standard indices, window 101", 20, 101, 1, 160,
+       {{"Standard Indices Running Average Correlations", "RBAR", "Running RBAR (101 Yrs)", " Constant Sample RBAR"},
+        {"EPS", " Running EPS (101 Yrs)", "  Constant Sample EPS"},
+        {"Original Vs. Running RBAR Stabilized Standard Indices", "Original STD Chronology", "Stable STD Chronology"},
+        {"Spline Detrending of Running RBAR Stabilized Indices", "  Absolute Differences", "Age-Dependent Spline"},
+        {"RBAR Only Vs. Detrended RBAR Stabilized Standard Indices", "RBAR Stablized STD Crn", "DETR Stablized STD Crn"}}},
+      {"raw data, window 51, spline of 30 years", 0, 51, 30, 120,
+       {{"Raw Data Indices Running Average Correlations", "Running RBAR (51 Yrs)"},
+        {" Running EPS (51 Yrs)"},
+        {"Original Vs. Running RBAR Stabilized Raw Data Indices", "Original RAW Chronology", "Stable RAW Chronology"},
+        {"Spline in Yrs:    30"},
+        {"RBAR Only Vs. Detrended RBAR Stabilized Raw Data Indices", "RBAR Stablized RAW Crn", "DETR Stablized RAW Crn"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    set_up(h, c.iopt, c.istab, correlated_set(c.years));
+    h.opt.nrbar = c.window;
+    // The age-statistics and standard plots, the five saved, then accept.
+    ASSERT_EQ(h.first_call("\n\n" + save_plots(h, 5) + "\n"), Outcome::Finished);
+    EXPECT_EQ(h.opt.nrbar, c.window);
+    expect_plot_texts(h, c.texts);
   }
 }
 
@@ -445,6 +498,37 @@ TEST(SignalFreePhase, TableMeansAndStabilisedColumnTwo) {
     ASSERT_EQ(line1.size(), 19u + 16u);
     EXPECT_NEAR(std::stod(line1.substr(19, 8)), m1, 1e-4);
     EXPECT_TRUE(e2e::has_lines("\n Orig/Stab Means2:   1.0000  1.0000\n", h.screen));
+  }
+}
+
+TEST(SignalFreePhase, PlotTitlesAndLegendsByTheOptionTheCallCameWith) {
+  struct Case {
+    int iopt;
+    PlotTexts texts;
+  };
+  const Case cases[] = {
+      {20,
+       {{"Signal Free Indices Running Correlations", "Running RBAR (25 Yrs)", "Constant Sample RBAR"},
+        {" Running EPS (25 Yrs)", "  Constant Sample EPS"},
+        {"Original vs. Running RBAR Stabilized Signal Free Indices", "Orig Signal Free STD", "Stab Signal Free STD"},
+        {"Spline Detrending of RBAR Stabilized Signal Free Indices", "Age-Dependent Spline"},
+        {"RBAR Only Vs. Detrended RBAR Stabilized Sig Free Indices", "RBAR Stablized SSF Crn", "DETR Stablized SSF Crn"}}},
+      {0,
+       {{"Signal Free Indices Running Correlations"},
+        {},
+        {"Orig Mean-Adjust RAW", "Stab Mean-Adjust RAW"},
+        {},
+        {"RBAR Stablized RAW Crn", "DETR Stablized RAW Crn"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.iopt);
+    Harness h;
+    set_up(h, c.iopt, 0);
+    ASSERT_EQ(h.first_call(first_call_script("")), Outcome::Finished);
+    h.opt.iopt = 6;  // the signal-free phase turns 0 into 6
+    h.opt.istab = 1;
+    signal_free_phase(h, save_plots(h, 5) + "\n");
+    expect_plot_texts(h, c.texts);
   }
 }
 
