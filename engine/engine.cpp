@@ -51,6 +51,8 @@ Engine::Engine(const Build& build) : build_(build) {
   work_.crnhist.resize(ny, kHistoryCols);
   work_.xref.reserve(ny);
   work_.stbwork.reserve(ny);
+  work_.eps_run.reserve(ny);
+  work_.eps_const.reserve(ny);
   work_.spread.reserve(ny);
   work_.eff.reserve(ny);
   work_.rowlo.reserve(nser);
@@ -71,9 +73,13 @@ Outcome Engine::run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& prot
   if (proto.ircs != 0 && rcs_setup(c) == Setup::Redo) return Outcome::RedoRequested;
   first_detrending(c);
   standard_chronology(c);
+  if (call_.dorbar) rbar_phase(c, RbarWhich::Standard);
 
-  // The running RBAR, signal-free and final phases follow here as they are built; until then
-  // the call finishes with the standard chronology as the signal-free one.
+  // The signal-free and final phases follow here as they are built; until then the call
+  // finishes with the standard chronology as the signal-free one. The final phases call
+  // rbar_phase(c, RbarWhich::SignalFree) when call_.dorbar is set, right after the final
+  // scaling of crnsf and its plot, and before the final RCS detrending and the rescaling of
+  // crnstab.
   for (int y = 1; y <= call_.nyr; ++y) d.crnsf(y, 2) = d.crnorig(y, 2);
   carry_.nrestsave = proto.nrestart;
   proto.nrestart = 0;
