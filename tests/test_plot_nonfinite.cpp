@@ -29,7 +29,8 @@ constexpr REAL kNaN = std::numeric_limits<REAL>::quiet_NaN();
 // arrays' ranges (none of them holds an extreme of its array).
 void poison(Samples& s) {
   s.y1[3] = kInf;
-  s.y2[5] = kNaN;
+  s.y1[7] = kNaN;
+  s.y2[5] = -kInf;
   s.spag(4, 1) = -kInf;
   s.spag(6, 3) = kNaN;
   s.a(5, 1) = kInf;
