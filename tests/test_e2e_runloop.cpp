@@ -10,7 +10,7 @@
 namespace {
 
 // Every answer after the named ones takes its default (plot menus continue).
-const std::string kDefaults(200, '\n');
+const std::string kDefaults(5000, '\n');
 
 const std::string kConstant =
     " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?):       0.000";
