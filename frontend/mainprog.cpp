@@ -7,11 +7,14 @@
 
 #include "answers.hpp"
 #include "censor.hpp"
+#include "chronfiles.hpp"
 #include "chronopts.hpp"
 #include "curvemenu.hpp"
 #include "fmtio.hpp"
+#include "engine.hpp"
 #include "loaddat.hpp"
 #include "outputs.hpp"
+#include "run_loop.hpp"
 #include "segstats.hpp"
 
 #ifndef MVK_PLPLOT_LIB
@@ -171,6 +174,7 @@ void run_interactive(Console& con, const Build& build) {
   RunOptions opt;
   Protocol proto;
   OutFile log;
+  Engine engine(build);
   write_banner(con, build);
 
   std::string fname;
@@ -232,7 +236,11 @@ void run_interactive(Console& con, const Build& build) {
   censoring(con, log, d, fname);
   if (curve_fit_menus(con, log, d, opt, proto) == CurveFitNext::ChronologyOptions)
     chronology_options(con, log, opt);
-  // The run loop hands d, opt and proto to the engine.
+
+  Plotter plot;
+  RunLoopIo io{build, con, log, plot, fname};
+  run_loop(io, d, opt, proto, engine);
+  write_chronology_files(con, d, opt, fname);
 
   terminate_run(con, build, true);
 }
