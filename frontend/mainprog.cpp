@@ -16,6 +16,7 @@
 #include "outputs.hpp"
 #include "run_loop.hpp"
 #include "segstats.hpp"
+#include "spectra.hpp"
 
 #ifndef MVK_PLPLOT_LIB
 #define MVK_PLPLOT_LIB "/usr/share/plplot"
@@ -241,6 +242,7 @@ void run_interactive(Console& con, const Build& build) {
   RunLoopIo io{build, con, log, plot, fname};
   run_loop(io, d, opt, proto, engine);
   write_chronology_files(con, d, opt, fname);
+  spectral_analysis(con, plot, d, opt, fname, build);
 
   terminate_run(con, build, true);
 }
