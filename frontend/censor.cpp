@@ -411,7 +411,8 @@ bool run_option(Console& con, SeriesData& d, CensorChoice& c, std::string& logli
 
 }  // namespace
 
-CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname) {
+CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname,
+                       bool batch) {
   CensorChoice c;
   for (;;) {
     show_menu(con);
@@ -427,7 +428,8 @@ CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::str
     break;
   }
   copy_to_rwsave(d);
-  if (c.answer != '1') segment_statistics(con, log, d, "CENSORED DATA SET");
+  if (c.answer != '1')
+    segment_statistics(con, log, d, "CENSORED DATA SET", batch ? "Censored Data Set" : "");
   return c;
 }
 

@@ -1,6 +1,7 @@
 #include "chronfiles.hpp"
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "fmtio.hpp"
@@ -50,16 +51,19 @@ void write_column_file(Console& con, const SeriesData& d, bool raw_adj, bool sta
 }
 
 void write_decadal_file(Console& con, SeriesData& d, bool raw_adj, bool stabilised,
-                        std::string_view fname) {
+                        std::string_view fname, SummaryFiles* summary) {
   OutFile f;
   create_output(con, f, output_name(fname, "_crns_tuc.txt"));
   std::vector<REAL> x(static_cast<std::size_t>(d.nyr));
+  std::size_t kind = 0;
   for (const ChronologyKind& c : chronologies(d, raw_adj, stabilised)) {
+    // The block once, then to each file that receives it.
+    std::ostringstream block;
     for (int k = 0; k < 3; ++k) {
       std::string& t = d.title[static_cast<std::size_t>(k)];
       t = fmt::A(t, kTitleLength);
       if (k >= 1) t.replace(kTagColumn - 1, 6, fmt::A(c.tag, 6));
-      f.put(t);
+      block << t << '\n';
     }
     std::copy_n(c.source.col(c.column), d.nyr, x.begin());
     SeriesIO s;
@@ -69,13 +73,25 @@ void write_decadal_file(Console& con, SeriesData& d, bool raw_adj, bool stabilis
     s.x = x.data();
     s.nsamp = d.depth.data();
     s.nmax = d.maxyrs;
-    s.out = &f.os();
+    s.out = &block;
     s.tag = fmt::A(c.tag, 6);
     trrw(con, SeriesMode::iw, s);
+    f.os() << block.str();
+    if (summary) summary->files[kind].os() << block.str();
+    ++kind;
   }
 }
 
 }  // namespace
+
+void SummaryFiles::open(Console& con) {
+  for (std::size_t i = 0; i < files.size(); ++i)
+    create_output(con, files[i], kNames[i], "Summary chronology file");
+}
+
+void SummaryFiles::close() {
+  for (OutFile& f : files) f.close();
+}
 
 std::string column_header(bool raw_adj, bool stabilised) {
   const char* a = raw_adj ? "Raw" : "Std";
@@ -102,11 +118,11 @@ std::string chronology_id(std::string_view fname) {
 }
 
 void write_chronology_files(Console& con, SeriesData& d, const RunOptions& opt,
-                            std::string_view fname) {
+                            std::string_view fname, SummaryFiles* summary) {
   const bool raw_adj = opt.iopt == 0;
   const bool stabilised = opt.nrbar >= 1;
   write_column_file(con, d, raw_adj, stabilised, fname);
-  write_decadal_file(con, d, raw_adj, stabilised, fname);
+  write_decadal_file(con, d, raw_adj, stabilised, fname, summary);
 }
 
 }  // namespace mvk

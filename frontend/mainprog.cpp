@@ -28,7 +28,9 @@ void PLPLOT_fonts() { setenv("PLPLOT_LIB", MVK_PLPLOT_LIB, 1); }
 void PLPLOT_FONTS() { PLPLOT_fonts(); }
 void plplot_fonts() { PLPLOT_fonts(); }
 
-void write_banner(Console& con, const Build& build) {
+namespace {
+
+void interactive_box(Console& con, const Build& build) {
   const std::string in(16, ' ');
   con.blank();
   for (const char* l : {"***********************************", "***                             ***",
@@ -41,6 +43,34 @@ void write_banner(Console& con, const Build& build) {
   con.put(in + "***                             ***");
   con.put(in + "****  Version " + fmt::A(build.vertag, 15) + "  ****");
   con.put(in + "***********************************");
+}
+
+void batch_box(Console& con, const Build& build) {
+  const std::string in(16, ' ');
+  con.blank();
+  for (const char* l :
+       {"**********************************", "**********************************",
+        "***                            ***", "***     Program  Morvakent     ***",
+        "***                            ***", "***    List File Version to    ***",
+        "***    Speed the Processing    ***", "***    of Multiple Data Sets   ***",
+        "***                            ***", "***       Creation Date:       ***",
+        "***         01/09/2019         ***", "***                            ***",
+        "***                            ***"})
+    con.put(in + l);
+  con.put(in + "***     Max Series:  " + fmt::I(build.maxser, 4) + "      ***");
+  con.put(in + "***     Max Years :  " + fmt::I(build.maxyrs, 4) + "      ***");
+  con.put(in + "***                            ***");
+  con.put(in + "******* Version " + fmt::A(build.vertag, 9) + " ********");
+  con.put(in + "**********************************");
+}
+
+}  // namespace
+
+void write_banner(Console& con, const Build& build) {
+  if (build.batch)
+    batch_box(con, build);
+  else
+    interactive_box(con, build);
   con.blank();
   for (const char* l : {"*******************************************************************",
                         "*** WARNING: THERE IS NO GAP FILLING CAPACITY IN THIS PROGRAM.  ***",
@@ -73,19 +103,19 @@ long long gap_test(Console& con, const SeriesData& d) {
 
 void terminate_run(Console& con, const Build& build, bool normal) {
   con.blank();
-  con.put(std::string(normal ? " Normal" : " Abnormal") + " termination of Morvakent_Version " +
-          build.vertag);
+  if (build.batch)
+    con.put(std::string(normal ? " Normal termination of program Morvakent_"
+                               : " Abnormal termination of program Morvakent_ ") +
+            build.vertag);
+  else
+    con.put(std::string(normal ? " Normal" : " Abnormal") + " termination of Morvakent_Version " +
+            build.vertag);
   con.blank();
   con.stay(" Hit RETURN to Quit");
   con.wait_return();
   Console::stop(0);
 }
 
-namespace {
-
-constexpr std::size_t kNameField = 50;  // characters of the typed data-file name
-
-// True when the file opens for reading and its first byte, if it has one, reads.
 bool readable(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -94,6 +124,84 @@ bool readable(const std::string& path) {
   std::fclose(f);
   return ok;
 }
+
+int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname) {
+  std::ifstream unit(fmt::rtrim(fname));
+  d.clear_for_load();
+  d.ns = 0;
+  const int ierr = loaddat(con, build, d, unit, fmt::rtrim(fname));
+
+  const long long nmisstot = gap_test(con, d);
+  if (nmisstot >= 1) {
+    con.blank();
+    con.put(" Missing (negative) values encountered: " + fmt::I(nmisstot, 9));
+    con.put(" Run the data set through ZEDRAN to fill the gaps and save the data.");
+    terminate_run(con, build, false);
+  }
+  con.blank();
+  con.put(" No missing data flags (negative numbers) encountered. Proceed!");
+  return ierr;
+}
+
+void series_report(Console& con, OutFile& log, SeriesData& d) {
+  d.derive_span();
+  const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
+  const std::string nums = fmt::I(d.ns, 6) + fmt::I(d.ify, 6) + fmt::I(d.ily, 6) + fmt::I(d.nyr, 6);
+  con.blank();
+  con.put(head);
+  con.put(fmt::tab(" Total series read in:", 30) + nums);
+  log.blank();
+  log.put(head);
+  log.put(fmt::tab(" TOTAL SERIES READ IN:", 30) + nums + "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
+}
+
+int ask_index_kind(Console& con, RunOptions& opt, const Build& build) {
+  // The batch build shows and takes the defaults: residuals, with the power transform.
+  const bool batch = build.batch;
+  opt.iresid = 0;
+  opt.ipower = 0;
+  for (;;) {
+    con.blank();
+    con.prompt(batch ? " Compute Indices by [R]atios or residual<[S]>"
+                     : " Compute Indices by [R]atios or residual[S]");
+    const char c = read_char(con, {batch ? 'S' : ' ', false, false});
+    if (c == 'R' || c == 'r') {
+      opt.iresid = 0;
+      return kIndexRatios;
+    }
+    if (c == 'S' || c == 's') {
+      opt.iresid = 1;
+      con.blank();
+      con.prompt(batch ? " Power transform data? <[T]>rue or [F]alse"
+                       : " Power transform data? [T]rue or [F]alse");
+      const char p = read_char(con, {batch ? 'T' : ' ', false, false});
+      opt.ipower = (p == 'T' || p == 't') ? 1 : 0;
+      return opt.ipower == 1 ? kIndexResidualsPower : kIndexResiduals;
+    }
+    if (c == '/') {
+      con.blank();
+      con.put(" Program Terminating");
+      Console::stop(0);
+    }
+    con.blank();
+    con.put(" Error reading input [R] or [S]. Try again or enter / to exit");
+  }
+}
+
+void log_index_kind(OutFile& log, int idxkind, bool batch) {
+  log.blank();
+  if (idxkind == kIndexRatios) {
+    log.put(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+    return;
+  }
+  log.put(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+  if (batch && idxkind == kIndexResidualsPower)
+    log.put(" ADAPTIVE POWER TRANSFORMATIONS APPLIED TO THE TREE-RING DATA");
+}
+
+namespace {
+
+constexpr std::size_t kNameField = 50;  // characters of the typed data-file name
 
 // The data-file prompt, repeated until an existing file that can be read is named. Returns
 // the name as typed in its 50-character field.
@@ -134,40 +242,6 @@ std::string ask_data_file(Console& con) {
   }
 }
 
-// The index-kind question and, with residuals, the power-transform question.
-void ask_index_kind(Console& con, OutFile& log, RunOptions& opt) {
-  opt.iresid = 0;
-  opt.ipower = 0;
-  for (;;) {
-    con.blank();
-    con.prompt(" Compute Indices by [R]atios or residual[S]");
-    const char c = read_char(con, kColumnOne);
-    if (c == 'R' || c == 'r') {
-      opt.iresid = 0;
-      log.blank();
-      log.put(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
-      return;
-    }
-    if (c == 'S' || c == 's') {
-      log.blank();
-      log.put(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
-      opt.iresid = 1;
-      con.blank();
-      con.prompt(" Power transform data? [T]rue or [F]alse");
-      const char p = read_char(con, kColumnOne);
-      opt.ipower = (p == 'T' || p == 't') ? 1 : 0;
-      return;
-    }
-    if (c == '/') {
-      con.blank();
-      con.put(" Program Terminating");
-      Console::stop(0);
-    }
-    con.blank();
-    con.put(" Error reading input [R] or [S]. Try again or enter / to exit");
-  }
-}
-
 }  // namespace
 
 void run_interactive(Console& con, const Build& build) {
@@ -188,22 +262,7 @@ void run_interactive(Console& con, const Build& build) {
     log.put(" DATA FILE TO PROCESS: " + fname);
     proto.nrestart = 0;
 
-    std::ifstream unit(fmt::rtrim(fname));
-    d.clear_for_load();
-    d.ns = 0;
-    int ierr = loaddat(con, build, d, unit, fmt::rtrim(fname));
-
-    long long nmisstot = gap_test(con, d);
-    if (nmisstot >= 1) {
-      con.blank();
-      con.put(" Missing (negative) values encountered: " + fmt::I(nmisstot, 9));
-      con.put(" Run the data set through ZEDRAN to fill the gaps and save the data.");
-      terminate_run(con, build, false);
-    }
-    con.blank();
-    con.put(" No missing data flags (negative numbers) encountered. Proceed!");
-    unit.close();
-
+    const int ierr = load_data_set(con, build, d, fname);
     if (ierr != 0) {
       con.blank();
       con.prompt(" [T]ry again or [Q]uit the program now?");
@@ -221,17 +280,8 @@ void run_interactive(Console& con, const Build& build) {
     break;
   }
 
-  d.derive_span();
-  const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
-  const std::string nums = fmt::I(d.ns, 6) + fmt::I(d.ify, 6) + fmt::I(d.ily, 6) + fmt::I(d.nyr, 6);
-  con.blank();
-  con.put(head);
-  con.put(fmt::tab(" Total series read in:", 30) + nums);
-  log.blank();
-  log.put(head);
-  log.put(fmt::tab(" TOTAL SERIES READ IN:", 30) + nums + "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
-
-  ask_index_kind(con, log, opt);
+  series_report(con, log, d);
+  log_index_kind(log, ask_index_kind(con, opt, build), false);
   segment_statistics(con, log, d, "ORIGINAL DATA SET");
 
   censoring(con, log, d, fname);

@@ -96,8 +96,9 @@ void prepare_pass(RunLoopIo& io, SeriesData& d, RunOptions& opt, Protocol& proto
 // The way back after a redo request: the RCS submenu, and the chronology options when the
 // user started over from the General menu.
 void redo_dialogue(RunLoopIo& io, SeriesData& d, RunOptions& opt, Protocol& proto) {
-  if (curve_fit_menus(io.con, io.log, d, opt, proto, true) == CurveFitNext::ChronologyOptions)
-    chronology_options(io.con, io.log, opt);
+  if (curve_fit_menus(io.con, io.log, d, opt, proto, true, io.build.batch) ==
+      CurveFitNext::ChronologyOptions)
+    chronology_options(io.con, io.log, opt, io.chron);
 }
 
 }  // namespace

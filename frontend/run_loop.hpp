@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "chronopts.hpp"
 #include "console.hpp"
 #include "datamodel.hpp"
 #include "engine.hpp"
@@ -19,13 +20,15 @@ namespace mvk {
 using EnginePass = std::function<Outcome(EngineIo&, SeriesData&, RunOptions&, Protocol&)>;
 
 // What the loop talks to besides the data: the build, the console, the run log (open for the
-// data set), the plots and the data-file name.
+// data set), the plots, the data-file name, and the rules of the chronology options asked
+// again when the user starts over from the RCS submenu.
 struct RunLoopIo {
   const Build& build;
   Console& con;
   OutFile& log;
   Plotter& plot;
   std::string fname;
+  ChronologyRules chron{};
 };
 
 // Runs the engine on the data set until it has finished (no restart or redo request).
