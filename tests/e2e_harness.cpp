@@ -1,6 +1,7 @@
 #include "e2e_harness.hpp"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,38 @@ bool Session::wait_for(const std::string& text, int timeout_s) {
 }
 
 void Session::signal(int sig) { kill(pid_, sig); }
+
+bool Session::waiting_for_input() {
+  if (reap(false)) return false;
+  int pending = 0;
+  if (ioctl(to_child_, FIONREAD, &pending) != 0 || pending != 0) return false;
+  // The system call the program sleeps in: "0 0x0 ..." is read() on descriptor 0.
+  std::ifstream sc("/proc/" + std::to_string(pid_) + "/syscall");
+  std::string call, fd;
+  sc >> call >> fd;
+  return call == "0" && fd == "0x0";
+}
+
+bool Session::answer_at(const std::string& prompt, const std::string& answer,
+                        const std::string& filler, int timeout_s) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  for (;;) {
+    if (reap(false) || std::chrono::steady_clock::now() > deadline) return false;
+    // Only a program that waits has written all it will before this read.
+    if (waiting_for_input()) {
+      const std::string out = read_file(out_);
+      const auto at = out.find(prompt, mark_);
+      if (at != std::string::npos) {
+        mark_ = at + prompt.size();
+        send(answer);
+        return true;
+      }
+      mark_ = std::max(mark_, out.size() > prompt.size() ? out.size() - prompt.size() : 0);
+      send(filler);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 RunResult Session::finish(int timeout_s) {
   if (to_child_ >= 0) close(to_child_);

@@ -49,6 +49,13 @@ class Session {
   // without printing it.
   bool wait_for(const std::string& text, int timeout_s = 60);
   void signal(int sig);
+  // True while the program waits in a read of its standard input with nothing left to read.
+  bool waiting_for_input();
+  // Sends filler to every read of the program until the output written since the last
+  // answer_at holds prompt, then sends answer to that read. False when the program ends or
+  // timeout_s seconds pass first.
+  bool answer_at(const std::string& prompt, const std::string& answer,
+                 const std::string& filler = "\n", int timeout_s = 300);
   // Closes standard input and waits for the end (killing the program after timeout_s).
   RunResult finish(int timeout_s = 60);
 
@@ -58,6 +65,7 @@ class Session {
   int to_child_ = -1;
   bool ended_ = false;
   int wait_status_ = 0;
+  std::size_t mark_ = 0;  // output before this offset has been looked at by answer_at
   bool reap(bool block);
 };
 
