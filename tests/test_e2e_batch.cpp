@@ -169,16 +169,26 @@ TEST(BatchE2E, ThreeDataSetsTakeOverOptionsAndFillTheSummaryFiles) {
 }
 
 // A list whose last record is empty ends normally after its data sets; summary files that no
-// data set writes to (no running RBAR window) keep nothing of an earlier batch.
+// data set writes to (no running RBAR window) keep nothing of an earlier batch. The data set is
+// censored by segment length on the way.
 TEST(BatchE2E, EmptyLastRecordEndsNormallyAndUnusedSummariesAreEmptied) {
   BatchRun b({"co021.rwl"}, "co021.rwl\n\n");
   for (const char* f : kSummaries) e2e::write_file(b.dir / f, "left by an earlier batch\n");
-  b.answers({{kListPrompt, "list.txt\n"}, {kWindow, "0\n"}, {kSameWay, "\n"}, {kNormalEnd, "\n"}});
+  b.answers({{kListPrompt, "list.txt\n"},
+             {"Keep series over a COMMON PERIOD only", "2\n"},
+             {"Enter the MINIMUM segment length", "300\n"},
+             {kWindow, "0\n"},
+             {kSameWay, "\n"},
+             {kNormalEnd, "\n"}});
   const auto r = b.s.finish(120);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find(kNormalEnd), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Data set number   2"), std::string::npos);
   EXPECT_EQ(r.out.find("WTF!"), std::string::npos);
+  // The censored statistics are headed in mixed case on the batch's screen only.
+  EXPECT_NE(r.out.find("\n Censored Data Set              MIN"), std::string::npos) << r.out;
+  EXPECT_NE(b.file("co021_out_vbatch_ZOL.txt").find("\n CENSORED DATA SET              MIN"),
+            std::string::npos);
   expect_summaries_from(b, {"co021"}, 2);
 }
 
