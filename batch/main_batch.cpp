@@ -1,6 +1,4 @@
 // Morvakent_batch: the list-file program.
-#include <iostream>
-
 #include "batch.hpp"
 #include "mainprog.hpp"
 
@@ -9,12 +7,4 @@ namespace {
 const bool plplot_lib_set = (mvk::PLPLOT_fonts(), true);
 }  // namespace
 
-int main() {
-  mvk::Console con(std::cin, std::cout);
-  try {
-    mvk::run_batch(con, mvk::Build::batch_build());
-  } catch (const mvk::ProgramExit& e) {
-    std::cout.flush();
-    return e.status;
-  }
-}
+int main() { return mvk::program_main(mvk::run_batch, mvk::Build::batch_build()); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "answers.hpp"
 #include "censor.hpp"
@@ -23,6 +24,17 @@
 #endif
 
 namespace mvk {
+
+int program_main(void (*run)(Console&, const Build&), const Build& build) {
+  Console con(std::cin, std::cout);
+  try {
+    run(con, build);
+  } catch (const ProgramExit& e) {
+    std::cout.flush();
+    return e.status;
+  }
+  return 0;
+}
 
 void PLPLOT_fonts() { setenv("PLPLOT_LIB", MVK_PLPLOT_LIB, 1); }
 void PLPLOT_FONTS() { PLPLOT_fonts(); }

@@ -11,6 +11,10 @@ namespace mvk {
 // Runs the whole interactive program; ends by throwing ProgramExit.
 [[noreturn]] void run_interactive(Console& con, const Build& build);
 
+// The body of a program's main: runs the program on the standard input and output and returns
+// the status it ends with.
+int program_main(void (*run)(Console&, const Build&), const Build& build);
+
 // Start-up banner and the gap-filling warning box.
 void write_banner(Console& con, const Build& build);
 // Series of the data set with negative values in their own span: reported on the screen;
