@@ -160,6 +160,16 @@ void curve_fit_step(Batch& b, bool take_over) {
   chronology_options(b.con, b.log, b.opt, {&b.build, b.st.counter == 1});
 }
 
+// A data set that cannot be processed ends the batch: its message, the summary files closed
+// with what the earlier data sets wrote, the wait for RETURN.
+[[noreturn]] void end_batch(Batch& b, const std::string& message) {
+  b.con.blank();
+  b.con.put(message);
+  b.summary.close();
+  b.con.wait_return();
+  Console::stop(0);
+}
+
 // One data set from its list record to the same-way question.
 void process_data_set(Batch& b, const std::string& record) {
   Console& con = b.con;
@@ -177,16 +187,13 @@ void process_data_set(Batch& b, const std::string& record) {
 
   std::error_code ec;
   const std::string path = fmt::rtrim(fname);
-  if (too_long || !std::filesystem::is_regular_file(path, ec) || !readable(path)) {
-    con.blank();
-    con.put(" WTF! Error opening data file: " + fname);
-    b.summary.close();
-    con.wait_return();
-    Console::stop(0);
-  }
+  if (too_long || !std::filesystem::is_regular_file(path, ec) || !readable(path))
+    end_batch(b, " WTF! Error opening data file: " + fname);
 
-  // A reader failure is not offered a retry: the data set goes on with what was read.
+  // A reader failure is not offered a retry: the data set goes on with what was read, but a
+  // data set without a single series has nothing to go on with.
   load_data_set(con, b.build, b.d, fname);
+  if (b.d.ns < 1) end_batch(b, " No series were read from data file: " + fname);
   b.log.blank();
   b.log.put(" DATA TITLE: " + fmt::A(b.d.title[0], kTitleField));
   series_report(con, b.log, b.d);

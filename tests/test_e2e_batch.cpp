@@ -192,20 +192,31 @@ TEST(BatchE2E, EmptyLastRecordEndsNormallyAndUnusedSummariesAreEmptied) {
   expect_summaries_from(b, {"co021"}, 2);
 }
 
-// A data file that cannot be opened ends the batch with its message; the earlier data set's
-// blocks are complete and the records after it are not taken.
-TEST(BatchE2E, MissingDataFileEndsTheBatchWithEarlierBlocksIntact) {
-  BatchRun b({"co021.rwl", "ca533.rwl"}, "co021.rwl\nmissing.rwl\nca533.rwl\n");
-  b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {"WTF! Error opening data file", "\n"}});
-  const auto r = b.s.finish(120);
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(e2e::has_lines("\n WTF! Error opening data file: missing.rwl" + std::string(39, ' ') + "\n",
-                             r.out))
-      << r.out;
-  EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
-  EXPECT_EQ(r.out.find("Data set number   3"), std::string::npos);
-  EXPECT_FALSE(e2e::fs::exists(b.dir / "ca533_out_vbatch_ZOL.txt"));
-  expect_summaries_from(b, {"co021"}, 4);
+// A data file that cannot be opened, or one without a single series, ends the batch with its
+// message; the earlier data set's blocks are complete and the records after it are not taken.
+TEST(BatchE2E, UnusableDataFileEndsTheBatchWithEarlierBlocksIntact) {
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no such file
+    const char* message;
+  };
+  const Case cases[] = {{"missing.rwl", nullptr, " WTF! Error opening data file: "},
+                        {"empty.rwl", "", " No series were read from data file: "}};
+  for (const Case& c : cases) {
+    BatchRun b({"co021.rwl", "ca533.rwl"}, std::string("co021.rwl\n") + c.name + "\nca533.rwl\n");
+    if (c.content) e2e::write_file(b.dir / c.name, c.content);
+    b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {c.message, "\n"}});
+    const auto r = b.s.finish(120);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string name = c.name;
+    EXPECT_TRUE(e2e::has_lines(
+        std::string("\n") + c.message + name + std::string(50 - name.size(), ' ') + "\n", r.out))
+        << r.out;
+    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos) << c.name;
+    EXPECT_EQ(r.out.find("Data set number   3"), std::string::npos) << c.name;
+    EXPECT_FALSE(e2e::fs::exists(b.dir / "ca533_out_vbatch_ZOL.txt")) << c.name;
+    expect_summaries_from(b, {"co021"}, 4);
+  }
 }
 
 // Gaps in a data set end the batch abnormally after the earlier data sets' blocks.
