@@ -51,6 +51,8 @@ Engine::Engine(const Build& build) : build_(build) {
   work_.crnhist.resize(ny, kHistoryCols);
   work_.xref.reserve(ny);
   work_.stbwork.reserve(ny);
+  work_.eps_run.reserve(ny);
+  work_.eps_const.reserve(ny);
   work_.spread.reserve(ny);
   work_.eff.reserve(ny);
   work_.rowlo.reserve(nser);
@@ -73,12 +75,12 @@ Outcome Engine::run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& prot
   if (proto.ircs != 0 && rcs_setup(c) == Setup::Redo) return Outcome::RedoRequested;
   first_detrending(c);
   standard_chronology(c);
+  if (call_.dorbar) rbar_phase(c, RbarWhich::Standard);
 
-  // Phase 7, the running RBAR of the standard chronology, goes here.
   if (signal_free(c) == Loop::Restart) return Outcome::RestartRequested;
   final_chronologies(c);
   if (call_.dorbar) {
-    rbar_phase_signal_free(c);
+    rbar_phase(c, RbarWhich::SignalFree);
     final_rcs_detrending(c);
     rescale_stabilised(c);
   }

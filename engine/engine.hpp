@@ -21,6 +21,11 @@ enum class Outcome {
   RedoRequested,     // proto.iredo set: the user wants another RCS detrending
 };
 
+// The two running RBAR and variance stabilisation phases: of the standard chronology (after
+// the first pass, in every call) and of the signal-free chronology (in the finishing call).
+enum class RbarWhich { Standard, SignalFree };
+struct RbarSpec;
+
 // What the engine talks to: the console, the run log (open for the whole data set), the plots
 // and the data-file name (source of every output file's base name).
 struct EngineIo {
@@ -97,7 +102,6 @@ class Engine {
 
   // Final phases (finish.cpp).
   void final_chronologies(Call& c);   // 9: final chronology, fit plots, messages, scaling
-  void rbar_phase_signal_free(Call& c);  // 10: running RBAR of the signal-free chronology
   void final_rcs_detrending(Call& c);    // 10: optional spline detrending of crnstab column 2
   void rescale_stabilised(Call& c);      // 10: both stabilised chronologies rescaled
   void closing_plots(Call& c);           // 11: convergence, differences, splines
@@ -105,6 +109,18 @@ class Engine {
   void plot_fit_history(Call& c);
   void closing_message(Call& c);
   void final_scaling(Call& c);
+
+  // Running RBAR and variance stabilisation (rbar_phase.cpp). The standard chronology's phase
+  // runs from run(); the signal-free one is called by the final phases once crnsf column 1
+  // holds the final signal-free chronology and indmat the signal-free indices.
+  void rbar_phase(Call& c, RbarWhich which);
+  bool rbar_table(Call& c, const RbarSpec& p);
+  void plot_rbar_eps(Call& c, const RbarSpec& p);
+  void take_rbar_stabilised(Call& c, const RbarSpec& p, REAL* orig);
+  void plot_stabilised(Call& c, const RbarSpec& p, REAL* orig);
+  void stabilisation_loop(Call& c, const RbarSpec& p, bool shown);
+  void spline_stabilise(Call& c, const RbarSpec& p);
+  friend struct EngineTestAccess;  // the tests run the signal-free phase on its own
 
   Build build_;
   CallState call_;

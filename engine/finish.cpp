@@ -195,10 +195,6 @@ void Engine::final_scaling(Call& c) {
   }
 }
 
-// Phase 10's running RBAR and spline stabilisation of the signal-free chronology. It is
-// built with the RBAR phase of the standard chronology; the merge wires that phase in here.
-void Engine::rbar_phase_signal_free(Call& c) { (void)c; }
-
 // The stabilised signal-free chronology of an age-dependent spline or mean RCS run may be
 // detrended once more by a spline the user chooses, until the user is happy with it.
 void Engine::final_rcs_detrending(Call& c) {

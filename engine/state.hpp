@@ -8,9 +8,11 @@
 
 #include "curvefit.hpp"
 #include "matrix.hpp"
+#include "rbar.hpp"
 #include "rcurve.hpp"
 #include "real.hpp"
 #include "robmean.hpp"
+#include "stabilise.hpp"
 #include "textfile.hpp"
 
 namespace mvk {
@@ -83,6 +85,10 @@ struct CallState {
   Rcpar rcpar{};
   bool plotrings = false;
   RcHistory rchist;
+  // Running RBAR: overlap handed to runbar and whether the call came with option 0 (raw
+  // data), both noted by the standard chronology's phase for the signal-free one.
+  int rbar_overlap = 0;
+  bool rbar_raw = false;
 };
 
 // Group 2: computed in a call with nrestart 0, used by the restart calls that follow.
@@ -117,6 +123,10 @@ struct Workspace {
   std::optional<CurveFitWork> fits;  // created at the first call (they report on its console)
   std::optional<RcsWork> rcs;
   OutFile data, curves, indices;  // first-pass series files
+  // Running RBAR and stabilisation phases.
+  Reserved<REAL> eps_run, eps_const;  // EPS per year from the running and constant-sample RBAR
+  RunbarWork runbar;
+  std::optional<StabWork> stab;       // created by the first phase that stabilises
 };
 
 // The signal-free iterations (added with them): per-series work, the indices and series the

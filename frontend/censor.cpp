@@ -305,13 +305,32 @@ int ask_value_strict(Console& con, const char* question) {
   return v;
 }
 
+// A typed year is checked before any arithmetic on it: outside the years a data set may
+// hold, the question comes again.
+bool year_accepted(Console& con, int y) {
+  if (year_in_range(y)) return true;
+  con.blank();
+  con.put(" The year must lie between " + std::to_string(kFirstYear) + " and " + std::to_string(kLastYear) +
+          ": try again.");
+  return false;
+}
+
+// A year question that asks again until a year in range is typed; strict: an answer that is
+// not an integer ends the run.
+int ask_year(Console& con, const char* question, bool strict) {
+  for (;;) {
+    const int y = strict ? ask_value_strict(con, question) : ask_value(con, question);
+    if (year_accepted(con, y)) return y;
+  }
+}
+
 void ask_common_period(Console& con, int& y1, int& y2) {
   for (;;) {
     con.blank();
     con.prompt(" Enter the common start year");
-    if (read_free(con, {.slash_stops = true}, y1) != FreeRead::Ok) continue;
+    if (read_free(con, {.slash_stops = true}, y1) != FreeRead::Ok || !year_accepted(con, y1)) continue;
     con.prompt(" Enter the common end year");
-    if (read_free(con, {.slash_stops = true}, y2) != FreeRead::Ok) continue;
+    if (read_free(con, {.slash_stops = true}, y2) != FreeRead::Ok || !year_accepted(con, y2)) continue;
     if (y1 <= y2) return;
     con.blank();
     con.put(" The common start year must not be after the common end year.");
@@ -331,20 +350,21 @@ void warn_none_kept(Console& con, const std::string& text) {
 
 namespace {
 
-// Options 2 to 4: the question, the routine, what the warning says was not found, and the
-// run-log line.
+// Options 2 to 4: the question, whether it asks for a year, the routine, what the warning
+// says was not found, and the run-log line.
 struct KeepOption {
   const char* question;
+  bool year;
   bool (*censor)(Console&, int, SeriesData&);
   const char* none;
   const char* logline;
 };
 const KeepOption kKeepOptions[] = {
-    {" Enter the MINIMUM segment length", cenbyseg, "with a segment length of at least ",
+    {" Enter the MINIMUM segment length", false, cenbyseg, "with a segment length of at least ",
      "DATA ARE CENSORED BY MINIMUM SEGMENT LENGTH: "},
-    {" Enter the MAXIMUM starting year", cenbyify, "that start ON or BEFORE ",
+    {" Enter the MAXIMUM starting year", true, cenbyify, "that start ON or BEFORE ",
      "DATA ARE CENSORED BY MAXIMUM START YEAR: "},
-    {" Enter the MINIMUM start year", cenayify, "that start ON or AFTER ",
+    {" Enter the MINIMUM start year", true, cenayify, "that start ON or AFTER ",
      "DATA ARE CENSORED BY MINIMUM START YEAR: "},
 };
 
@@ -366,7 +386,7 @@ const TruncateOption kTruncateOptions[] = {
 bool run_option(Console& con, SeriesData& d, CensorChoice& c, std::string& logline) {
   if (c.answer >= '2' && c.answer <= '4') {
     const KeepOption& o = kKeepOptions[c.answer - '2'];
-    c.value1 = ask_value(con, o.question);
+    c.value1 = o.year ? ask_year(con, o.question, false) : ask_value(con, o.question);
     if (!o.censor(con, c.value1, d)) {
       warn_none_kept(con, o.none + fmt::I(c.value1, 5));
       return false;
@@ -374,7 +394,7 @@ bool run_option(Console& con, SeriesData& d, CensorChoice& c, std::string& logli
     logline = o.logline + fmt::I(c.value1, 5);
   } else if (c.answer == '5' || c.answer == '6') {
     const TruncateOption& o = kTruncateOptions[c.answer - '5'];
-    c.value1 = ask_value_strict(con, o.question);
+    c.value1 = ask_year(con, o.question, true);
     o.truncate(con, c.value1, d);
     logline = o.logline + fmt::I(c.value1, 5);
   } else {
@@ -391,7 +411,8 @@ bool run_option(Console& con, SeriesData& d, CensorChoice& c, std::string& logli
 
 }  // namespace
 
-CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname) {
+CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname,
+                       bool batch) {
   CensorChoice c;
   for (;;) {
     show_menu(con);
@@ -407,7 +428,8 @@ CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::str
     break;
   }
   copy_to_rwsave(d);
-  if (c.answer != '1') segment_statistics(con, log, d, "CENSORED DATA SET");
+  if (c.answer != '1')
+    segment_statistics(con, log, d, "CENSORED DATA SET", batch ? "Censored Data Set" : "");
   return c;
 }
 

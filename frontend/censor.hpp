@@ -39,7 +39,9 @@ void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::strin
 void copy_to_rwsave(SeriesData& d);
 
 // The whole censoring step: menu, the chosen censoring with its run-log line, the censored
-// data set, the copy into rwsave and the statistics of the censored set.
-CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname);
+// data set, the copy into rwsave and the statistics of the censored set (headed in mixed case
+// on the batch build's screen).
+CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::string& fname,
+                       bool batch = false);
 
 }  // namespace mvk

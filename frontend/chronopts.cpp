@@ -2,12 +2,26 @@
 
 #include "answers.hpp"
 #include "fmtio.hpp"
+#include "mainprog.hpp"
 
 namespace mvk {
 
 namespace {
 
-void ask_mean(Console& con, OutFile& log, RunOptions& opt) {
+void log_mean(OutFile& log, const RunOptions& opt) {
+  log.blank();
+  log.put(std::string(opt.imean == 1 ? " NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
+                                     : " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:") +
+          "  " + fmt::I(opt.imean, 5));
+}
+
+void log_rbar_window(OutFile& log, const RunOptions& opt) {
+  log.blank();
+  log.put(" RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " + fmt::I(opt.nrbar, 5));
+}
+
+// The batch build's question 1 is asked once: an inadmissible answer ends the batch.
+void ask_mean(Console& con, OutFile& log, RunOptions& opt, const Build* batch) {
   for (;;) {
     con.blank();
     con.put(" How to calculate the mean chronology (/ to stop):");
@@ -21,11 +35,9 @@ void ask_mean(Console& con, OutFile& log, RunOptions& opt) {
     }
     con.blank();
     con.put(" Mean index choice not admissible");
+    if (batch) terminate_run(con, *batch, false);
   }
-  log.blank();
-  log.put(std::string(opt.imean == 1 ? " NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:"
-                                     : " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:") +
-          "  " + fmt::I(opt.imean, 5));
+  log_mean(log, opt);
 }
 
 void ask_rbar_window(Console& con, OutFile& log, RunOptions& opt) {
@@ -51,8 +63,17 @@ void ask_rbar_window(Console& con, OutFile& log, RunOptions& opt) {
     opt.nrbar = v;
     break;
   }
+  log_rbar_window(log, opt);
+}
+
+// The batch build's run-log line of the stabilisation the data set starts with.
+void log_stabilisation(OutFile& log, const RunOptions& opt) {
   log.blank();
-  log.put(" RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION: " + fmt::I(opt.nrbar, 5));
+  if (opt.istab == 1)
+    log.put(" ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION: AGE-DEPENDENT SPLINE");
+  else
+    log.put(" ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION - STANDARD SPLINE: " +
+            fmt::I(opt.istab, 5));
 }
 
 void ask_stabilisation(Console& con, RunOptions& opt) {
@@ -102,7 +123,7 @@ void ask_convergence(Console& con, RunOptions& opt) {
   }
 }
 
-void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
+void ask_tweaks(Console& con, RunOptions& opt) {
   for (;;) {
     con.blank();
     con.put(" Use VORN signal free convergence tweaks?");
@@ -121,6 +142,9 @@ void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
     con.blank();
     con.put(" Answer not entered as y or n");
   }
+}
+
+void log_tweaks(OutFile& log, RunOptions& opt) {
   opt.crnmean1 = opt.cvtweak;
   opt.cvmedian = opt.cvtweak;
   const char* counted =
@@ -143,16 +167,28 @@ void ask_tweaks(Console& con, OutFile& log, RunOptions& opt) {
 
 }  // namespace
 
-void chronology_options(Console& con, OutFile& log, RunOptions& opt) {
-  ask_mean(con, log, opt);
-  ask_rbar_window(con, log, opt);
-  if (opt.nrbar >= 25) ask_stabilisation(con, opt);
+void chronology_options(Console& con, OutFile& log, RunOptions& opt,
+                        const ChronologyRules& rules) {
+  const bool ask = rules.batch == nullptr || rules.first_data_set;
+  if (ask) {
+    ask_mean(con, log, opt, rules.batch);
+    ask_rbar_window(con, log, opt);
+    if (opt.nrbar >= 25) ask_stabilisation(con, opt);
+  } else {
+    log_mean(log, opt);
+    log_rbar_window(log, opt);
+  }
+  if (rules.batch) log_stabilisation(log, opt);
   opt.keepfit = false;
   opt.sfrescale = true;
   opt.diffspline = true;
   opt.convtol = 0.0001f;
-  ask_convergence(con, opt);
-  ask_tweaks(con, log, opt);
+  if (ask) ask_convergence(con, opt);
+  if (rules.batch)
+    opt.cvtweak = true;
+  else
+    ask_tweaks(con, opt);
+  log_tweaks(log, opt);
 }
 
 }  // namespace mvk

@@ -118,7 +118,9 @@ const CodeLog kCodeLogs[] = {
     {9, "MEDIAN SEGMENT LENGTH SPLINE:", Extra::none},
 };
 
-void log_curve_fit(OutFile& log, const RunOptions& opt) {
+}  // namespace
+
+void log_curve_fit(OutFile& log, const RunOptions& opt, bool batch) {
   const int code = opt.iopt;
   CodeLog line{code, nullptr, Extra::none};
   if (code <= -10) {
@@ -129,17 +131,24 @@ void log_curve_fit(OutFile& log, const RunOptions& opt) {
     for (const CodeLog& c : kCodeLogs)
       if (c.code == code) line = c;
   }
+  // The batch build tells whether the age-dependent spline may rise at its end.
+  if (batch && code == 8)
+    line.text = opt.endopt == 0 ? "AGE-DEPENDENT SPLINE WITH END INCREASING ALLOWED AND START:"
+                                : "AGE-DEPENDENT SPLINE WITH NO END INCREASING ALLOWED AND START:";
   log.blank();
-  log.put(" CURVE FIT OPTION:");
+  log.put(batch ? " CURVE FIT OPTION AT THE BEGINNING:" : " CURVE FIT OPTION:");
   if (line.text == nullptr) return;  // codes without a line of their own
   std::string rec = std::string(" ") + line.text + "  OPT" + fmt::I(code, 5);
   if (line.extra == Extra::alpha) rec += fmt::I(opt.alpha, 5);
   if (line.extra == Extra::stiffness) rec += fmt::I(opt.spstiff, 5);
+  if (batch && code == 8) rec += " YEARS";
   log.put(rec);
 }
 
+namespace {
+
 // The General menu and the sub-questions of the code chosen, with its run-log lines.
-void general_menu(Console& con, OutFile& log, const SeriesData& d, RunOptions& opt) {
+void general_menu(Console& con, OutFile& log, const SeriesData& d, RunOptions& opt, bool batch) {
   do {
     show_general_menu(con);
   } while (!read_int_answer(con, dialogue_int("8"), opt.iopt));
@@ -154,15 +163,15 @@ void general_menu(Console& con, OutFile& log, const SeriesData& d, RunOptions& o
     // the code a fixed-years spline.
     opt.iopt = std::max(median_segment_length(d), 10);
   }
-  log_curve_fit(log, opt);
+  log_curve_fit(log, opt, batch);
 }
 
-void show_rcs_submenu(Console& con) {
-  static const char* const lines[14][2] = {
+void show_rcs_submenu(Console& con, bool batch) {
+  const char* const lines[14][2] = {
       {"  -5:  friedman super smoother", "        lower alpha (0-9) gives more local fit"},
       {"  -4:  robust lowess smoother", "         integer percent of series length <Not Yet>"},
       {"  -3:  median smoothing", "               must have odd window length <full length only>"},
-      {"  -2:  Age-dependent spline smoothing", ""},
+      {batch ? "  -2:  age-dependent spline smoothing" : "  -2:  Age-dependent spline smoothing", ""},
       {"   1:  neg expon curve, ", "no = opt 4    f(i) = a*exp(-b*t(i)) + d    (d>0)"},
       {"   2:  neg expon curve, ", "no = opt 5    f(i) = a*exp(-b*t(i)) + d    (d>0)"},
       {"   3:  neg expon curve  ", "(general)     f(i) = a*exp(-b*t(i+p)) + d (any d)"},
@@ -185,9 +194,10 @@ void show_rcs_submenu(Console& con) {
 
 // The window of the RCS lowess (median = false) or running-median smoother; false when it
 // is outside the accepted range.
-bool ask_rcs_window(Console& con, bool median, int& win) {
+bool ask_rcs_window(Console& con, bool median, bool batch, int& win) {
   con.blank();
-  con.put(median ? " enter the median window width" : " enter the lowess window width");
+  const std::string what = median ? "median" : "lowess";
+  con.put((batch ? " Enter the " : " enter the ") + what + " window width");
   con.put(median ? " fixed for all series: a positive odd integer >2"
                  : " fixed for all series: a positive integer >2");
   con.put(" and less then the shortest series length, or");
@@ -199,9 +209,9 @@ bool ask_rcs_window(Console& con, bool median, int& win) {
 }
 
 // The RCS submenu; false when the user starts over from the General menu.
-bool rcs_submenu(Console& con, RunOptions& opt) {
+bool rcs_submenu(Console& con, RunOptions& opt, bool batch) {
   for (;;) {
-    show_rcs_submenu(con);
+    show_rcs_submenu(con, batch);
     int code = 0;
     const FreeRead r = read_free(con, {.skip_empty = false, .slash_stops = true}, code);
     // An empty line: there is no default here, so the submenu comes again.
@@ -214,7 +224,7 @@ bool rcs_submenu(Console& con, RunOptions& opt) {
       opt.rcwin = opt.alpha;
     } else if (code == -4 || code == -3) {
       opt.rcwin = 0;
-      if (!ask_rcs_window(con, code == -3, opt.rcwin)) continue;
+      if (!ask_rcs_window(con, code == -3, batch, opt.rcwin)) continue;
     } else if (code == -2) {
       opt.spstiff = ask_rcs_stiffness(con);
     }
@@ -233,11 +243,11 @@ void pithy(Console& con, int maxser, std::vector<int>& pithoff, int& ipith) {
 }
 
 CurveFitNext curve_fit_menus(Console& con, OutFile& log, SeriesData& d, RunOptions& opt,
-                             Protocol& proto, bool rcs_redo) {
+                             Protocol& proto, bool rcs_redo, bool batch) {
   bool rcs_branch = rcs_redo;
   if (rcs_redo) opt.iopt = -2;
   for (;;) {
-    if (!rcs_branch) general_menu(con, log, d, opt);
+    if (!rcs_branch) general_menu(con, log, d, opt, batch);
     rcs_branch = false;
     if (opt.iopt != -2) return CurveFitNext::ChronologyOptions;
     proto.ircs = 1;
@@ -246,7 +256,7 @@ CurveFitNext curve_fit_menus(Console& con, OutFile& log, SeriesData& d, RunOptio
       pithy(con, d.maxser, d.pithoff, proto.ipith);
       return CurveFitNext::ChronologyOptions;
     }
-    if (rcs_submenu(con, opt)) return CurveFitNext::RunLoop;
+    if (rcs_submenu(con, opt, batch)) return CurveFitNext::RunLoop;
   }
 }
 

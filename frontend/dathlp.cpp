@@ -149,14 +149,14 @@ std::string ruler() {
 }
 
 // A line of the file as the preview shows it: 100 characters, TABs as blanks once the file
-// has shown one.
+// has shown one, any other control character as "?".
 std::string preview_line(const std::string& raw, bool& tabs) {
   std::string b = record_field(raw, 100);
   if (!tabs && b.find('\t') != std::string::npos) tabs = true;
   if (tabs)
     for (char& c : b)
       if (c == '\t') c = ' ';
-  return b;
+  return visible(b);
 }
 
 void show_line(Console& con, int counter, const std::string& b) {

@@ -53,6 +53,17 @@ void too_long(Console& con, const SeriesData& d, const std::string& id, int k) {
           " values,");
   con.put("        the longest series this program holds.");
 }
+// A series' years, its first and, when it has values, its last (first + n - 1), within the
+// years a data set may hold. Checked before the years take part in any other arithmetic.
+bool years_fit(Console& con, const std::string& id, int k, int first, int n) {
+  const long long last = static_cast<long long>(first) + n - 1;
+  if (year_in_range(first) && (n < 1 || year_in_range(last))) return true;
+  con.blank();
+  con.put(" ERROR: " + series_label(id, k) + " has years outside those this program holds");
+  con.put("        (" + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) +
+          "): first year " + std::to_string(first) + ", " + std::to_string(n) + " values.");
+  return false;
+}
 bool span_fits(Console& con, const SeriesData& d, const SpanTrack& t, const std::string& id, int k) {
   if (t.span <= d.maxyrs) return true;
   con.blank();
@@ -174,6 +185,7 @@ int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice) {
       return fail(false);
     }
     const int n = std::max(s.n, 0);
+    if (!years_fit(con, s.id, k, s.iyr1, n)) return fail(false);
     store_series(d, k, s.id, s.iyr1, x.data(), n);
     span.fold(s.iyr1, s.iyr1 + n - 1);
     if (!span_fits(con, d, span, s.id, k)) return fail(false);
@@ -310,6 +322,7 @@ int rd1col(Console& con, SeriesData& d, std::istream& unit) {
       }
       col[n++] = v;
     }
+    if (!years_fit(con, id, ns, iyr1, n)) return fail("Rd1col: Series years out of range");
     d.serid[static_cast<std::size_t>(ns - 1)] = id;
     d.iyrs(ns, 1) = iyr1;
     d.iyrs(ns, 2) = iyr1 + n - 1;
@@ -393,6 +406,10 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
     if (n == 0) {
       d.ns = s - 1;
       return fail("ERROR: " + series_label(id, s) + " holds no values: its first year is unknown.");
+    }
+    if (!years_fit(con, id, s, iyr1, n)) {
+      d.ns = s - 1;
+      return fail("");
     }
     d.iyrs(s, 1) = iyr1;
     d.iyrs(s, 2) = iyr1 + n - 1;

@@ -1,6 +1,4 @@
 // Morvakent_2019: the interactive program.
-#include <iostream>
-
 #include "mainprog.hpp"
 
 namespace {
@@ -8,12 +6,4 @@ namespace {
 const bool plplot_lib_set = (mvk::PLPLOT_fonts(), true);
 }  // namespace
 
-int main() {
-  mvk::Console con(std::cin, std::cout);
-  try {
-    mvk::run_interactive(con, mvk::Build::interactive());
-  } catch (const mvk::ProgramExit& e) {
-    std::cout.flush();
-    return e.status;
-  }
-}
+int main() { return mvk::program_main(mvk::run_interactive, mvk::Build::interactive()); }

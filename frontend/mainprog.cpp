@@ -1,16 +1,23 @@
 #include "mainprog.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "answers.hpp"
 #include "censor.hpp"
+#include "chronfiles.hpp"
 #include "chronopts.hpp"
 #include "curvemenu.hpp"
 #include "fmtio.hpp"
+#include "engine.hpp"
 #include "loaddat.hpp"
+#include "outputs.hpp"
+#include "run_loop.hpp"
 #include "segstats.hpp"
+#include "spectra.hpp"
 
 #ifndef MVK_PLPLOT_LIB
 #define MVK_PLPLOT_LIB "/usr/share/plplot"
@@ -18,11 +25,24 @@
 
 namespace mvk {
 
+int program_main(void (*run)(Console&, const Build&), const Build& build) {
+  Console con(std::cin, std::cout);
+  try {
+    run(con, build);
+  } catch (const ProgramExit& e) {
+    std::cout.flush();
+    return e.status;
+  }
+  return 0;
+}
+
 void PLPLOT_fonts() { setenv("PLPLOT_LIB", MVK_PLPLOT_LIB, 1); }
 void PLPLOT_FONTS() { PLPLOT_fonts(); }
 void plplot_fonts() { PLPLOT_fonts(); }
 
-void write_banner(Console& con, const Build& build) {
+namespace {
+
+void interactive_box(Console& con, const Build& build) {
   const std::string in(16, ' ');
   con.blank();
   for (const char* l : {"***********************************", "***                             ***",
@@ -35,6 +55,34 @@ void write_banner(Console& con, const Build& build) {
   con.put(in + "***                             ***");
   con.put(in + "****  Version " + fmt::A(build.vertag, 15) + "  ****");
   con.put(in + "***********************************");
+}
+
+void batch_box(Console& con, const Build& build) {
+  const std::string in(16, ' ');
+  con.blank();
+  for (const char* l :
+       {"**********************************", "**********************************",
+        "***                            ***", "***     Program  Morvakent     ***",
+        "***                            ***", "***    List File Version to    ***",
+        "***    Speed the Processing    ***", "***    of Multiple Data Sets   ***",
+        "***                            ***", "***       Creation Date:       ***",
+        "***         01/09/2019         ***", "***                            ***",
+        "***                            ***"})
+    con.put(in + l);
+  con.put(in + "***     Max Series:  " + fmt::I(build.maxser, 4) + "      ***");
+  con.put(in + "***     Max Years :  " + fmt::I(build.maxyrs, 4) + "      ***");
+  con.put(in + "***                            ***");
+  con.put(in + "******* Version " + fmt::A(build.vertag, 9) + " ********");
+  con.put(in + "**********************************");
+}
+
+}  // namespace
+
+void write_banner(Console& con, const Build& build) {
+  if (build.batch)
+    batch_box(con, build);
+  else
+    interactive_box(con, build);
   con.blank();
   for (const char* l : {"*******************************************************************",
                         "*** WARNING: THERE IS NO GAP FILLING CAPACITY IN THIS PROGRAM.  ***",
@@ -67,68 +115,80 @@ long long gap_test(Console& con, const SeriesData& d) {
 
 void terminate_run(Console& con, const Build& build, bool normal) {
   con.blank();
-  con.put(std::string(normal ? " Normal" : " Abnormal") + " termination of Morvakent_Version " +
-          build.vertag);
+  if (build.batch)
+    con.put(std::string(normal ? " Normal termination of program Morvakent_"
+                               : " Abnormal termination of program Morvakent_ ") +
+            build.vertag);
+  else
+    con.put(std::string(normal ? " Normal" : " Abnormal") + " termination of Morvakent_Version " +
+            build.vertag);
   con.blank();
   con.stay(" Hit RETURN to Quit");
   con.wait_return();
   Console::stop(0);
 }
 
-namespace {
-
-// The data-file prompt, repeated until an existing file is named. Returns the name as typed
-// in its 50-character field.
-std::string ask_data_file(Console& con) {
-  for (;;) {
-    con.blank();
-    con.prompt(" Enter data file name to process (/ to exit)");
-    std::string fname = fmt::A(con.answer(), 50);
-    if (fname[0] == '/') Console::stop(0);
-    if (fname[0] == ' ' && fname[1] == ' ') {
-      con.blank();
-      con.put(" There was an error reading your entry.");
-      con.put(" Hit return to enter a new file name or / to exit program.");
-      con.wait_return();
-      continue;
-    }
-    std::error_code ec;
-    const std::string path = fmt::rtrim(fname);
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      con.blank();
-      con.put(" File > " + fname.substr(0, 25) + " < not found");
-      con.blank();
-      con.put(" Hit return to enter a new file name or / exit program.");
-      con.wait_return();
-      continue;
-    }
-    return fname;
-  }
+bool readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::getc(f);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
-// The index-kind question and, with residuals, the power-transform question.
-void ask_index_kind(Console& con, OutFile& log, RunOptions& opt) {
+int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname) {
+  std::ifstream unit(fmt::rtrim(fname));
+  d.clear_for_load();
+  d.ns = 0;
+  const int ierr = loaddat(con, build, d, unit, fmt::rtrim(fname));
+
+  const long long nmisstot = gap_test(con, d);
+  if (nmisstot >= 1) {
+    con.blank();
+    con.put(" Missing (negative) values encountered: " + fmt::I(nmisstot, 9));
+    con.put(" Run the data set through ZEDRAN to fill the gaps and save the data.");
+    terminate_run(con, build, false);
+  }
+  con.blank();
+  con.put(" No missing data flags (negative numbers) encountered. Proceed!");
+  return ierr;
+}
+
+void series_report(Console& con, OutFile& log, SeriesData& d) {
+  d.derive_span();
+  const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
+  const std::string nums = fmt::I(d.ns, 6) + fmt::I(d.ify, 6) + fmt::I(d.ily, 6) + fmt::I(d.nyr, 6);
+  con.blank();
+  con.put(head);
+  con.put(fmt::tab(" Total series read in:", 30) + nums);
+  log.blank();
+  log.put(head);
+  log.put(fmt::tab(" TOTAL SERIES READ IN:", 30) + nums + "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
+}
+
+int ask_index_kind(Console& con, RunOptions& opt, const Build& build) {
+  // The batch build shows and takes the defaults: residuals, with the power transform.
+  const bool batch = build.batch;
   opt.iresid = 0;
   opt.ipower = 0;
   for (;;) {
     con.blank();
-    con.prompt(" Compute Indices by [R]atios or residual[S]");
-    const char c = read_char(con, kColumnOne);
+    con.prompt(batch ? " Compute Indices by [R]atios or residual<[S]>"
+                     : " Compute Indices by [R]atios or residual[S]");
+    const char c = read_char(con, {batch ? 'S' : ' ', false, false});
     if (c == 'R' || c == 'r') {
       opt.iresid = 0;
-      log.blank();
-      log.put(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
-      return;
+      return kIndexRatios;
     }
     if (c == 'S' || c == 's') {
-      log.blank();
-      log.put(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
       opt.iresid = 1;
       con.blank();
-      con.prompt(" Power transform data? [T]rue or [F]alse");
-      const char p = read_char(con, kColumnOne);
+      con.prompt(batch ? " Power transform data? <[T]>rue or [F]alse"
+                       : " Power transform data? [T]rue or [F]alse");
+      const char p = read_char(con, {batch ? 'T' : ' ', false, false});
       opt.ipower = (p == 'T' || p == 't') ? 1 : 0;
-      return;
+      return opt.ipower == 1 ? kIndexResidualsPower : kIndexResiduals;
     }
     if (c == '/') {
       con.blank();
@@ -140,6 +200,60 @@ void ask_index_kind(Console& con, OutFile& log, RunOptions& opt) {
   }
 }
 
+void log_index_kind(OutFile& log, int idxkind, bool batch) {
+  log.blank();
+  if (idxkind == kIndexRatios) {
+    log.put(" TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH");
+    return;
+  }
+  log.put(" TREE-RING INDICES ARE CALCULATED AS RESIDUALS FROM EXPECTED GROWTH");
+  if (batch && idxkind == kIndexResidualsPower)
+    log.put(" ADAPTIVE POWER TRANSFORMATIONS APPLIED TO THE TREE-RING DATA");
+}
+
+namespace {
+
+constexpr std::size_t kNameField = 50;  // characters of the typed data-file name
+
+// The data-file prompt, repeated until an existing file that can be read is named. Returns
+// the name as typed in its 50-character field.
+std::string ask_data_file(Console& con) {
+  for (;;) {
+    con.blank();
+    con.prompt(" Enter data file name to process (/ to exit)");
+    const std::string typed = fmt::rtrim(con.answer());
+    std::string fname = fmt::A(typed, kNameField);
+    if (fname[0] == '/') Console::stop(0);
+    if (fname[0] == ' ' && fname[1] == ' ') {
+      con.blank();
+      con.put(" There was an error reading your entry.");
+      con.put(" Hit return to enter a new file name or / to exit program.");
+      con.wait_return();
+      continue;
+    }
+    // A longer name would be cut to its field and could open another file.
+    if (typed.size() > kNameField) {
+      con.blank();
+      con.put(" The file name is longer than " + std::to_string(kNameField) + " characters.");
+      con.put(" Hit return to enter a new file name or / to exit program.");
+      con.wait_return();
+      continue;
+    }
+    std::error_code ec;
+    const std::string path = fmt::rtrim(fname);
+    const bool exists = std::filesystem::is_regular_file(path, ec);
+    if (!exists || !readable(path)) {
+      con.blank();
+      con.put(" File > " + fname.substr(0, 25) + (exists ? " < cannot be read" : " < not found"));
+      con.blank();
+      con.put(" Hit return to enter a new file name or / exit program.");
+      con.wait_return();
+      continue;
+    }
+    return fname;
+  }
+}
+
 }  // namespace
 
 void run_interactive(Console& con, const Build& build) {
@@ -147,39 +261,20 @@ void run_interactive(Console& con, const Build& build) {
   RunOptions opt;
   Protocol proto;
   OutFile log;
+  Engine engine(build);
   write_banner(con, build);
 
   std::string fname;
   for (;;) {
     fname = ask_data_file(con);
-    const std::string logname = runlog_name(fname, build.vertag);
-    if (!log.open(logname)) {
-      con.blank();
-      con.put(" Run log file could not be created: " + logname);
-      Console::stop(1);
-    }
+    create_output(con, log, runlog_name(fname, build.vertag), "Run log file");
     log.blank();
     log.put(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
     log.blank();
     log.put(" DATA FILE TO PROCESS: " + fname);
     proto.nrestart = 0;
 
-    std::ifstream unit(fmt::rtrim(fname));
-    d.clear_for_load();
-    d.ns = 0;
-    int ierr = loaddat(con, build, d, unit, fmt::rtrim(fname));
-
-    long long nmisstot = gap_test(con, d);
-    if (nmisstot >= 1) {
-      con.blank();
-      con.put(" Missing (negative) values encountered: " + fmt::I(nmisstot, 9));
-      con.put(" Run the data set through ZEDRAN to fill the gaps and save the data.");
-      terminate_run(con, build, false);
-    }
-    con.blank();
-    con.put(" No missing data flags (negative numbers) encountered. Proceed!");
-    unit.close();
-
+    const int ierr = load_data_set(con, build, d, fname);
     if (ierr != 0) {
       con.blank();
       con.prompt(" [T]ry again or [Q]uit the program now?");
@@ -197,23 +292,19 @@ void run_interactive(Console& con, const Build& build) {
     break;
   }
 
-  d.derive_span();
-  const std::string head = std::string(29, ' ') + "    NS   IFY   ILY   NYR";
-  const std::string nums = fmt::I(d.ns, 6) + fmt::I(d.ify, 6) + fmt::I(d.ily, 6) + fmt::I(d.nyr, 6);
-  con.blank();
-  con.put(head);
-  con.put(fmt::tab(" Total series read in:", 30) + nums);
-  log.blank();
-  log.put(head);
-  log.put(fmt::tab(" TOTAL SERIES READ IN:", 30) + nums + "  SERIES, FIRST YEAR, LAST YEAR, TOTAL YEARS");
-
-  ask_index_kind(con, log, opt);
+  series_report(con, log, d);
+  log_index_kind(log, ask_index_kind(con, opt, build), false);
   segment_statistics(con, log, d, "ORIGINAL DATA SET");
 
   censoring(con, log, d, fname);
   if (curve_fit_menus(con, log, d, opt, proto) == CurveFitNext::ChronologyOptions)
     chronology_options(con, log, opt);
-  // The run loop hands d, opt and proto to the engine.
+
+  Plotter plot;
+  RunLoopIo io{build, con, log, plot, fname};
+  run_loop(io, d, opt, proto, engine);
+  write_chronology_files(con, d, opt, fname);
+  spectral_analysis(con, plot, d, opt, fname, build);
 
   terminate_run(con, build, true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The interactive main program: start-up, data-file loop, loading checks, termination.
+#include <string>
+
 #include "console.hpp"
 #include "datamodel.hpp"
 #include "textfile.hpp"
@@ -9,13 +11,38 @@ namespace mvk {
 // Runs the whole interactive program; ends by throwing ProgramExit.
 [[noreturn]] void run_interactive(Console& con, const Build& build);
 
+// The body of a program's main: runs the program on the standard input and output and returns
+// the status it ends with.
+int program_main(void (*run)(Console&, const Build&), const Build& build);
+
 // Start-up banner and the gap-filling warning box.
 void write_banner(Console& con, const Build& build);
 // Series of the data set with negative values in their own span: reported on the screen;
 // returns the total count.
 long long gap_test(Console& con, const SeriesData& d);
-// "Normal termination" / "Abnormal termination" lines, the wait for RETURN and the stop.
+// "Normal termination" / "Abnormal termination" lines (the batch build's wording there), the
+// wait for RETURN and the stop.
 [[noreturn]] void terminate_run(Console& con, const Build& build, bool normal);
+
+// The steps of a data set both programs take.
+
+// True when the file opens for reading and its first byte, if it has one, reads.
+bool readable(const std::string& path);
+// Loads the data file fname (its 50-character field) through the input-format menu and tests
+// it for gaps; gaps end the run abnormally. Returns the loader's error flag.
+int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname);
+// The span of the data set and its report on the screen and in the run log.
+void series_report(Console& con, OutFile& log, SeriesData& d);
+
+// The index kinds the questions can give.
+inline constexpr int kIndexRatios = 1;
+inline constexpr int kIndexResiduals = 2;
+inline constexpr int kIndexResidualsPower = 3;  // residuals with the adaptive power transform
+// The index-kind question and, with residuals, the power-transform question (the batch
+// build's texts and defaults with build.batch): sets iresid and ipower, returns the kind.
+int ask_index_kind(Console& con, RunOptions& opt, const Build& build);
+// The run-log lines of an index kind (the batch build also names the power transform).
+void log_index_kind(OutFile& log, int idxkind, bool batch);
 
 // Sets PLPLOT_LIB for the plotting library (run as a static initialiser of the programs).
 void PLPLOT_fonts();

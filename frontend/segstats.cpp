@@ -18,7 +18,8 @@ std::vector<REAL> series_lengths(const SeriesData& d) {
 
 }  // namespace
 
-void segment_statistics(Console& con, OutFile& log, const SeriesData& d, const std::string& heading) {
+void segment_statistics(Console& con, OutFile& log, const SeriesData& d, const std::string& heading,
+                        const std::string& screen_heading) {
   std::vector<REAL> len = series_lengths(d);
   const FiveNumbers s = mfs(len.data(), d.ns);
   const int segstat[5] = {static_cast<int>(s.xmin), static_cast<int>(s.fourth_lo),
@@ -38,9 +39,10 @@ void segment_statistics(Console& con, OutFile& log, const SeriesData& d, const s
     for (int i = 0; i < 5; ++i) s += fmt::I(v[i], 6);
     return s;
   };
-  const std::string head = fmt::tab(" " + heading, 30) + "   MIN   25%   MED   75%   MAX";
+  const std::string columns = "   MIN   25%   MED   75%   MAX";
+  const std::string head = fmt::tab(" " + heading, 30) + columns;
   con.blank();
-  con.put(head);
+  con.put(screen_heading.empty() ? head : fmt::tab(" " + screen_heading, 30) + columns);
   con.put(row(" Segment length statistics:", segstat));
   con.put(row(" Series .ge. segment length:", segcnt));
   log.blank();

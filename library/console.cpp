@@ -1,5 +1,7 @@
 #include "console.hpp"
 
+#include <algorithm>
+
 #include "fmtio.hpp"
 
 namespace mvk {
@@ -32,6 +34,8 @@ std::string clean_input_line(std::string_view raw) {
 }
 
 bool Console::get_line(std::string& line) {
+  // The files first: once the prompt shows, everything the run has written is on disk.
+  for (std::ostream* f : *files_) f->flush();
   out_.flush();
   std::string raw;
   if (!std::getline(in_, raw)) {
@@ -57,6 +61,13 @@ std::string Console::answer_or(std::string_view def) {
 void Console::wait_return() {
   std::string line;
   get_line(line);
+}
+
+std::string visible(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return s;
 }
 
 void Console::unreadable() {

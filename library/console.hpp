@@ -1,10 +1,13 @@
 #pragma once
 // The text console every subsystem talks through: one record per line on the way out,
-// one answer line at a time on the way in. Output is flushed before every read.
+// one answer line at a time on the way in. Output is flushed before every read, the screen's
+// and that of every output file the console was given to keep written out.
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mvk {
 
@@ -15,6 +18,11 @@ struct ProgramExit {
 };
 
 inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
+
+// The output files a console writes out before every read. Shared with the files themselves,
+// so a file that outlives its console (an engine's file kept open across calls) simply finds
+// the list gone.
+using FlushList = std::vector<std::ostream*>;
 
 class Console {
  public:
@@ -46,12 +54,23 @@ class Console {
   // Ends the program with the given status.
   [[noreturn]] static void stop(int status = 0) { throw ProgramExit{status}; }
 
+  // The list of output files written out before every read of input, so that a run ended
+  // by an interrupt or a closed terminal at any prompt loses nothing it has written. A file
+  // adds itself and takes itself off when it closes (OutFile::flush_at_prompts).
+  std::weak_ptr<FlushList> flush_list() const { return files_; }
+
  private:
   std::istream& in_;
   std::ostream& out_;
+  std::shared_ptr<FlushList> files_ = std::make_shared<FlushList>();
 };
 
 // TAB expansion and carriage-return removal of one raw input line.
 std::string clean_input_line(std::string_view raw);
+
+// Text from a file as it may be shown on the screen or in the run log: every control
+// character (escape sequences included) shown as "?", so that a data file cannot drive the
+// user's terminal.
+std::string visible(std::string_view text);
 
 }  // namespace mvk

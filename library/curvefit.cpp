@@ -1,5 +1,6 @@
 #include "curvefit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -56,12 +57,12 @@ CurveFitWork::CurveFitWork(int maxyrs_, Console& con_, bool batch_)
       con(&con_),
       batch(batch_),
       spl(maxyrs_, con_, batch_),
-      x(static_cast<std::size_t>(maxyrs_)),
-      w(static_cast<std::size_t>(maxyrs_)),
-      sc(7 * static_cast<std::size_t>(maxyrs_)),
-      ext(static_cast<std::size_t>(maxyrs_)),
-      stiff(static_cast<std::size_t>(maxyrs_ > 1 ? maxyrs_ : 1)),
-      ework(static_cast<std::size_t>(maxyrs_)) {}
+      x(maxyrs_),
+      w(maxyrs_),
+      sc(7 * maxyrs_),
+      ext(maxyrs_),
+      stiff(std::max(maxyrs_, 1)),
+      ework(maxyrs_) {}
 
 void curve(Console& con, int neval, int nfit, const REAL* y, REAL* yhat, FitRecord& coef,
            double* ework) {

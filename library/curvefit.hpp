@@ -24,9 +24,9 @@
 // A spline that cannot be fitted (fewer than 4 values, or a stiffness of 0 years) gives the
 // horizontal mean instead, reported as code 6.
 #include <array>
-#include <vector>
 
 #include "console.hpp"
+#include "matrix.hpp"
 #include "real.hpp"
 #include "spline.hpp"
 
@@ -38,9 +38,9 @@ namespace mvk {
 // (6) search iterations used, (7) sum of the fitted data values.
 using FitRecord = std::array<REAL, 7>;
 
-// Work storage of `curvefits`, sized once for the capacity maxyrs (9000 interactive, 6000
-// batch); neval must not exceed it. con receives the library's messages; batch selects the
-// batch wording.
+// Work storage of `curvefits`, reserved once for the capacity maxyrs (9000 interactive, 6000
+// batch); neval must not exceed it, and a fit writes and reads the first neval entries only.
+// con receives the library's messages; batch selects the batch wording.
 struct CurveFitWork {
   CurveFitWork(int maxyrs, Console& con, bool batch = false);
 
@@ -48,12 +48,12 @@ struct CurveFitWork {
   Console* con;
   bool batch;
   SplineWork spl;
-  std::vector<REAL> x;       // abscissae of the super smoother; the flattened curve of code 8
-  std::vector<REAL> w;       // weights of the super smoother
-  std::vector<REAL> sc;      // 7 * maxyrs: scratch matrix of the super smoother
-  std::vector<REAL> ext;     // the series extended by its fitted end value
-  std::vector<int> stiff;    // row stiffnesses of the age-dependent spline
-  std::vector<double> ework;  // exponentials of the negative exponential search
+  Buffer<REAL> x;       // abscissae of the super smoother; the flattened curve of code 8
+  Buffer<REAL> w;       // weights of the super smoother
+  Buffer<REAL> sc;      // 7 * maxyrs: scratch matrix of the super smoother
+  Buffer<REAL> ext;     // the series extended by its fitted end value
+  Buffer<int> stiff;    // row stiffnesses of the age-dependent spline
+  Buffer<double> ework;  // exponentials of the negative exponential search
   FitRecord coef{};
 };
 

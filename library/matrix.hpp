@@ -100,6 +100,35 @@ class Matrix {
   std::unique_ptr<T[], Free> v_;
 };
 
+// Work storage of n values counted from 0, sized once for a capacity. Like a matrix its
+// storage comes zero-filled from the system and is not written on allocation: a routine
+// writes the part its data set uses before reading it.
+template <typename T>
+class Buffer {
+ public:
+  Buffer() = default;
+  explicit Buffer(int n) : m_(std::max(n, 0), 1) {}
+
+  T& operator[](std::size_t i) {
+    assert(i < size());
+    return m_.data()[i];
+  }
+  const T& operator[](std::size_t i) const {
+    assert(i < size());
+    return m_.data()[i];
+  }
+  T* data() { return m_.data(); }
+  const T* data() const { return m_.data(); }
+  std::size_t size() const { return static_cast<std::size_t>(m_.rows()); }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+
+ private:
+  Matrix<T> m_;
+};
+
 // A view of n consecutive values counted from 1: v(1) is the first value, v(n) the last.
 // It holds a pointer to the first value, never to the place before it, so routines written
 // with 1-based indices index their arrays without pointer arithmetic outside them. T may be

@@ -8,11 +8,15 @@
 
 namespace mvk {
 
-// Creates (or overwrites) the file `name` as `file`. On failure writes a blank line and
-// " <what> could not be created: <name>" and stops with status 1.
+// Creates (or overwrites) the file `name` as `file`, written out before every wait for input
+// while it stays open. On failure writes a blank line and " <what> could not be created:
+// <name>" and stops with status 1.
 inline void create_output(Console& con, OutFile& file, const std::string& name,
                           const std::string& what = "Output file") {
-  if (file.open(name)) return;
+  if (file.open(name)) {
+    file.flush_at_prompts(con);
+    return;
+  }
   con.blank();
   con.put(" " + what + " could not be created: " + name);
   Console::stop(1);

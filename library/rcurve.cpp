@@ -11,20 +11,19 @@
 namespace mvk {
 
 RcsWork::RcsWork(int cap_, Console& con_, bool batch)
-    : cap(cap_), con(&con_), spline(cap_, con_, batch) {
-  const auto c = static_cast<std::size_t>(cap_);
-  sum.assign(c + 1, 0.0f);
-  count.assign(c + 1, 0.0f);
-  mean.assign(c + 1, 0.0f);
-  fit.assign(c + 1, 0.0f);
-  copy.assign(c + 1, 0.0f);
-  tk.assign(c + 1, 0.0f);
-  w.assign(c + 1, 0.0f);
-  sc.assign(7 * c + 7, 0.0f);
-  stiffv.assign(c + 1, 0);
-  ework.assign(c + 1, 0.0);
-  lowess.reserve(cap_);
-}
+    : cap(cap_),
+      con(&con_),
+      sum(cap_ + 1),
+      count(cap_ + 1),
+      mean(cap_ + 1),
+      fit(cap_ + 1),
+      copy(cap_ + 1),
+      tk(cap_ + 1),
+      w(cap_ + 1),
+      sc(7 * cap_ + 7),
+      stiffv(cap_ + 1),
+      ework(cap_ + 1),
+      spline(cap_, con_, batch) {}
 
 REAL xmean2(Console& con, const REAL* y, int n) {
   if (n < 1) {
@@ -171,16 +170,20 @@ void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar
 void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const int* pithoff,
             int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
             int& rclen, Rcpar& rcpar, int& agestart) {
-  const int cap = work.cap;
-  const Vec1<REAL> sum(work.sum), count(work.count), mean(work.mean);  // by age
-  std::fill(work.sum.begin(), work.sum.end(), 0.0f);
-  std::fill(work.count.begin(), work.count.end(), 0.0f);
-  fill(rcraw, cap, xmiss);
-  fill(rcfit, cap, xmiss);
   rclen = -9999;
   agestart = 0;
   if (ipith != 0 && ns >= 1) agestart = *std::min_element(pithoff, pithoff + ns);
+  for (int i = 1; i <= ns; ++i) rclen = std::max(rclen, pithoff[i - 1] + iyrs.length(i));
+  // The entries callers read: the curve, and the age shift past its end that the plots reach.
+  const int nout = std::clamp(rclen + agestart, 1, work.cap);
+  fill(rcraw, nout, xmiss);
+  fill(rcfit, nout, xmiss);
+  if (rclen < 1) return;
 
+  const Vec1<REAL> sum(work.sum.data(), rclen), count(work.count.data(), rclen),
+      mean(work.mean.data(), rclen);  // by age
+  fill(sum.data(), rclen, 0.0f);
+  fill(count.data(), rclen, 0.0f);
   for (int i = 1; i <= ns; ++i) {
     const int len = iyrs.length(i);
     const Vec1<const REAL> col(x, i);
@@ -189,9 +192,7 @@ void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const i
       sum[age] += col[t];
       count[age] += 1.0f;
     }
-    rclen = std::max(rclen, pithoff[i - 1] + len);
   }
-  if (rclen < 1) return;
   for (int age = 1; age <= rclen; ++age) mean[age] = count[age] != 0.0f ? sum[age] / count[age] : xmiss;
   if (agestart != 0) {
     for (int k = 1; k <= rclen - agestart; ++k) mean[k] = mean[agestart + k];

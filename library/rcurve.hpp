@@ -20,7 +20,6 @@
 //   code 7:      a, power, |rate|, 0, d, shift, 7      code 8: a, 1, |rate|, 0, d, shift, 8
 //   other codes: all 0
 #include <array>
-#include <vector>
 
 #include "console.hpp"
 #include "growthfit.hpp"
@@ -42,26 +41,30 @@ struct RcsFitOptions {
   int stiff = 0;    // first-row stiffness of the age-dependent spline (code -2)
 };
 
-// Work storage of the regional curve and its fits, sized once for cap ages (maxyrs).
+// Work storage of the regional curve and its fits, reserved once for cap ages (maxyrs); a
+// call writes and reads the entries of the ages its data set has.
 struct RcsWork {
   RcsWork(int cap, Console& con, bool batch = false);
 
   int cap;
   Console* con;
-  std::vector<REAL> sum, count;  // by age
-  std::vector<REAL> mean, fit;   // mean by age and its fitted curve
-  std::vector<REAL> copy, tk, w, sc;  // fit work: data copy, abscissae, weights, 7 x cap scratch
-  std::vector<int> stiffv;
-  std::vector<double> ework;  // exponentials of the negative exponential search
+  Buffer<REAL> sum, count;  // by age
+  Buffer<REAL> mean, fit;   // mean by age and its fitted curve
+  Buffer<REAL> copy, tk, w, sc;  // fit work: data copy, abscissae, weights, 7 x cap scratch
+  Buffer<int> stiffv;
+  Buffer<double> ework;  // exponentials of the negative exponential search
   LowessWork lowess;
   SplineWork spline;
 };
 
-// Mean value function of the series x (series i in column i from row 1, its length from
-// iyrs) by biological age into rcraw and its fit into rcfit (all cap entries first set to
-// xmiss); rclen the largest age (-9999 when ns < 1). cutage != 0 fits ages 1..cutage only and
+// Mean value function of the series x (series i in column i, rows 1..its length from iyrs)
+// by biological age into rcraw and its fit into rcfit; rclen the largest age, that is the
+// largest pith offset + length (-9999 when ns < 1). cutage != 0 fits ages 1..cutage only and
 // holds the curve at its value there beyond. agestart is the age shift (the smallest pith
 // offset when ipith != 0, else 0).
+// rcraw and rcfit are written over entries 1..rclen + agestart (at most cap), the entries
+// the engine and the regional-curve plots read: xmiss where no age has a value. Entries
+// past them are not written (with no series: entry 1 only, xmiss).
 void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const int* pithoff,
             int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
             int& rclen, Rcpar& rcpar, int& agestart);

@@ -1,5 +1,6 @@
 #include "spline.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,9 +101,9 @@ SplineWork::SplineWork(int mxy_, Console& con_, bool batch_)
     : mxy(mxy_),
       batch(batch_),
       con(&con_),
-      band(3 * static_cast<std::size_t>(mxy_ > 0 ? mxy_ : 0)),
-      rhs(static_cast<std::size_t>(mxy_ > 0 ? mxy_ : 0)),
-      par(static_cast<std::size_t>(mxy_ > 0 ? mxy_ : 0)) {}
+      band(3 * std::max(mxy_, 0)),
+      rhs(mxy_),
+      par(mxy_) {}
 
 void spline_length_stop(SplineWork& w) {
   w.con->blank();

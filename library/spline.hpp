@@ -4,7 +4,8 @@
 //
 // The fit solves a symmetric positive definite band system of order n - 2 (half-bandwidth 2)
 // by a banded Cholesky decomposition, in double precision, in time and storage linear in n.
-// Work storage belongs to the caller (`SplineWork`), sized once for the capacity `mxy`.
+// Work storage belongs to the caller (`SplineWork`), reserved once for the capacity `mxy`;
+// a fit of n values writes and reads its first n - 2 rows only.
 //
 // Vectors are 0-based pointers: y[0..n-1] holds y(1..n). y and yhat may be the same array.
 //
@@ -22,9 +23,8 @@
 // is refused like a matrix that is not positive definite, instead of giving a curve of
 // not-a-number values.
 // A series longer than mxy prints the two-line message and ends the program (status 0).
-#include <vector>
-
 #include "console.hpp"
+#include "matrix.hpp"
 #include "real.hpp"
 
 namespace mvk {
@@ -37,9 +37,9 @@ struct SplineWork {
   int mxy;
   bool batch;
   Console* con;
-  std::vector<double> band;  // 3 * mxy: for row i, L(i,i-2), L(i,i-1), 1/L(i,i)
-  std::vector<double> rhs;   // mxy: right-hand side, then the solution
-  std::vector<double> par;   // mxy: smoothing parameter of each row
+  Buffer<double> band;  // 3 * mxy: for row i, L(i,i-2), L(i,i-1), 1/L(i,i)
+  Buffer<double> rhs;   // mxy: right-hand side, then the solution
+  Buffer<double> par;   // mxy: smoothing parameter of each row
 };
 
 // Smoothing parameter of a spline of S years: p = 6 (c - 1)^2 / (c + 2), c = cos(2 pi / S).

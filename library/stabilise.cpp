@@ -9,15 +9,7 @@
 
 namespace mvk {
 
-StabWork::StabWork(int maxyrs, Console& con, bool batch)
-    : spl(maxyrs, con, batch),
-      x(static_cast<std::size_t>(maxyrs)),
-      w(static_cast<std::size_t>(maxyrs), 1.0f),
-      sc(static_cast<std::size_t>(maxyrs) * 7),
-      sel(static_cast<std::size_t>(maxyrs)),
-      orig(static_cast<std::size_t>(maxyrs)),
-      stiff(static_cast<std::size_t>(maxyrs)),
-      sign(static_cast<std::size_t>(maxyrs), '+') {}
+StabWork::StabWork(int maxyrs, Console& con, bool batch) : spl(maxyrs, con, batch) {}
 
 void flatten_rising_end(REAL* curve, int n) {
   int k = 0;
@@ -29,15 +21,17 @@ void flatten_rising_end(REAL* curve, int n) {
 
 namespace {
 
+// Every vector to n values (the stiffness vector to at least one, which lsmake writes).
 void grow(StabWork& w, int n) {
-  if (static_cast<int>(w.x.size()) >= n) return;
-  w.x.resize(static_cast<std::size_t>(n));
-  w.w.resize(static_cast<std::size_t>(n), 1.0f);
-  w.sc.resize(static_cast<std::size_t>(n) * 7);
-  w.sel.resize(static_cast<std::size_t>(n));
-  w.orig.resize(static_cast<std::size_t>(n));
-  w.stiff.resize(static_cast<std::size_t>(n));
-  w.sign.resize(static_cast<std::size_t>(n));
+  const auto m = static_cast<std::size_t>(std::max(n, 1));
+  if (w.x.size() >= m) return;
+  w.x.resize(m);
+  w.w.resize(m, 1.0f);
+  w.sc.resize(m * 7);
+  w.sel.resize(m);
+  w.orig.resize(m);
+  w.stiff.resize(m);
+  w.sign.resize(m, '+');
 }
 
 // Mean and standard deviation of the values of the years with depth >= 5, and their count.

@@ -15,7 +15,8 @@ namespace mvk {
 inline constexpr int kStabNone = 0;
 inline constexpr int kStabAgeDependent = 1;
 
-// Work storage, owned by the caller and sized once for the year capacity.
+// Work storage, owned by the caller: the spline's storage is reserved for the year capacity,
+// the other vectors grow to the longest chronology stabilised.
 struct StabWork {
   StabWork(int maxyrs, Console& con, bool batch = false);
   SplineWork spl;

@@ -6,6 +6,13 @@
 
 namespace mvk {
 
+// The years a data set may hold: those the decadal layouts can write (a 6-column year field
+// down to -99999, a 4-column one up to 9999). Years outside are refused where they are typed
+// or read, before any arithmetic on them.
+inline constexpr int kFirstYear = -99999;
+inline constexpr int kLastYear = 9999;
+constexpr bool year_in_range(long long y) { return y >= kFirstYear && y <= kLastYear; }
+
 class YearTable : public Matrix<int> {
  public:
   using Matrix<int>::Matrix;

@@ -10,7 +10,8 @@ int scale(REAL fmn, REAL fmx, int n, REAL& valmin, REAL& step, REAL& valmax) {
                                      4.0f, 5.0f, 6.0f, 8.0f, 10.0f};
   constexpr REAL kTol = 5.0e-6f;
   constexpr REAL kBias = 1.0e-4f;
-  if (fmx < fmn || n <= 1) return 1;
+  // A range that is not finite has no marks (the step search below would never end).
+  if (!std::isfinite(fmn) || !std::isfinite(fmx) || fmx < fmn || n <= 1) return 1;
   const REAL rn = static_cast<REAL>(n - 1);
   REAL x = std::fabs(fmx);
   if (x == 0.0f) x = 1.0f;

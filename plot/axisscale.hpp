@@ -6,7 +6,8 @@
 namespace mvk {
 
 // Simple scaling (AS 96): from the data range fmn..fmx and n marks, the lowest mark, the
-// step and the highest mark. Returns ifault: 0 done, 1 refused (fmx < fmn or n < 2), in
+// step and the highest mark. Returns ifault: 0 done, 1 refused (fmx < fmn, n < 2, or a limit
+// that is not finite), in
 // which case the three outputs keep their values.
 int scale(REAL fmn, REAL fmx, int n, REAL& valmin, REAL& step, REAL& valmax);
 

@@ -28,6 +28,7 @@ void plt6(Console& con, Plotter& pl, const Plt6Data& a) {
     for (int c = 1; c <= a.ncol; ++c) {
       for (int r = 1; r <= nf; ++r) {
         const REAL v = a.table(r, c);
+        if (!plottable(v)) continue;
         if (c == 1) {
           st.xmin = std::min(st.xmin, v);
           st.xmax = std::max(st.xmax, v);
@@ -45,12 +46,12 @@ void plt6(Console& con, Plotter& pl, const Plt6Data& a) {
     int m = 0;
     for (int r = 1; r <= nf; ++r) {
       const REAL v = a.table(r, c);
-      if (!(v > 0.0f)) continue;
+      if (!(v > 0.0f) || !plottable(v)) continue;
       pl.bx[static_cast<std::size_t>(m)] = a.table(r, 1);
       pl.by[static_cast<std::size_t>(m)] = log10_power(v);
       ++m;
     }
-    plline(m, pl.bx.data(), pl.by.data());
+    draw_line(m, pl.bx.data(), pl.by.data());
   };
   auto draw = [&] {
     standard_panel(st);
@@ -91,11 +92,11 @@ void scatplt(Console& con, Plotter& pl, const ScatterData& a) {
       const REAL* x = a.x.col(g);
       plcol0(st.colours[0]);
       plwidth(2);
-      plpoin(np, values(pl.bx, x, np), values(pl.by, a.y.col(g), np), 1);
+      draw_points(np, values(pl.bx, x, np), values(pl.by, a.y.col(g), np), 1);
       for (int i = 0; i < np; ++i)
         pl.bz[static_cast<std::size_t>(i)] = a.slope[g - 1] * x[i] + a.icpt[g - 1];
       plcol0(st.colours[1]);
-      plline(np, pl.bx.data(), pl.bz.data());
+      draw_line(np, pl.bx.data(), pl.bz.data());
     }
   };
   plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});

@@ -47,10 +47,10 @@ struct Plotter {
   REAL plt1_z2max = 0, plt1_z2min = 0;
   REAL plt2_z2max = 0, plt2_z2min = 0;
   LowerAxis plt3_lower;
-  // Point buffers, kPlotPoints each, allocated once.
-  std::vector<double> bx, by, bz, bw;
-  std::vector<REAL> sums;  // plt2's yearly sums, in single precision
-  std::vector<int> counts;
+  // Point buffers, kPlotPoints each, reserved once; a drawing writes the points it draws.
+  Buffer<double> bx, by, bz, bw;
+  Buffer<REAL> sums;  // plt2's yearly sums, in single precision
+  Buffer<int> counts;
 
   Plotter() : Plotter(PlotDevice::detect()) {}
   explicit Plotter(PlotDevice d);
@@ -133,7 +133,8 @@ struct Plt3Data {
 // Sets more to 0 when the user answers N.
 void plt3(Console& con, Plotter& pl, const Plt3Data& a, int& more);
 
-// plt4 and plt5: the history of regional-curve fits.
+// plt4 and plt5: the history of regional-curve fits. Of each curve the ages 1..nbio + offset
+// (within ld) are read, for the limits and the lines; the cells past them are not.
 struct RcHistoryData {
   const REAL* hist = nullptr;  // (ld, 2, nrc): for fit k, raw mean and fitted curve by age
   int ld = 0;

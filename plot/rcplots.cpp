@@ -39,15 +39,19 @@ const std::vector<std::string> kPlt3Menu = {
     "|__________________________________________________________|",
 };
 
+// The ages of each curve of the history that the limits are taken from: those drawn, from
+// the first index on (the cells past them are the caller's, not part of the curves).
+int history_ages(const RcHistoryData& a) { return std::clamp(a.nbio + a.offset, 0, a.ld); }
+
 // The points of one fit of the regional-curve history: the ages 1..nbio whose raw mean is
 // usable, in order. Their positions come from the first fit and are reused for the later
 // ones; a later fit with more points extends them with its own ages.
 struct FitPoints {
-  std::vector<double>& pos;
+  Buffer<double>& pos;
   int filled = 0;
 
-  int collect(const RcHistoryData& a, int k, bool skip_zero, std::vector<double>& y1,
-              std::vector<double>& y2) {
+  int collect(const RcHistoryData& a, int k, bool skip_zero, Buffer<double>& y1,
+              Buffer<double>& y2) {
     int m = 0;
     const int nbio = capped(std::min(a.nbio, a.ld - a.offset));
     for (int j = 1; j <= nbio; ++j) {
@@ -96,10 +100,10 @@ void plt1(Console& con, Plotter& pl, const Plt1Data& a) {
     pllab("Biological Year", "Y", plot_text(a.title, 30).c_str());
     plcol0(st.colours[0]);
     plwidth(1);
-    plline(k, pl.bx.data(), pl.by.data());
+    draw_line(k, pl.bx.data(), pl.by.data());
     plcol0(st.colours[1]);
     plwidth(2);
-    plline(k, pl.bx.data(), pl.bz.data());
+    draw_line(k, pl.bx.data(), pl.bz.data());
   };
   auto extra = [&](Console& c, int opt) { return z2_option(c, opt, pl.plt1_z2max, pl.plt1_z2min); };
   plot_template(con, pl.dev, PlotRoutine{st, kPlt1Menu, prepare, draw, 1, 1, extra});
@@ -152,13 +156,13 @@ void plt2(Console& con, Plotter& pl, const Plt2Data& a) {
     plcol0(st.colours[0]);
     for (int k = 1; k <= a.ns; ++k) {
       const int nk = rows(k);
-      plline(nk, years(pl.bx, a.iyrs(k, 1), nk), values(pl.by, a.ind.col(k), nk));
+      draw_line(nk, years(pl.bx, a.iyrs(k, 1), nk), values(pl.by, a.ind.col(k), nk));
     }
     standard_panel(st);
     pllab("Calendar Year", "Y", "Average Indices");
     const int m = yearly_average(a.ind, a.ns, a.iyrs, y0, capped(y1 - y0 + 1), pl);
     plcol0(st.colours[1]);
-    plline(m, pl.bx.data(), pl.by.data());
+    draw_line(m, pl.bx.data(), pl.by.data());
     plcol0(15);
   };
   auto extra = [&](Console& c, int opt) { return z2_option(c, opt, pl.plt2_z2max, pl.plt2_z2min); };
@@ -177,8 +181,10 @@ void plt3(Console& con, Plotter& pl, const Plt3Data& a, int& more) {
     st.xmax = static_cast<REAL>(a.len + a.offset);
     st.ymin = 0.0f;
     for (int o = 0; o < len; ++o) {
-      if (a.byring[o] != a.missing) st.ymax = std::max(st.ymax, a.byring[o]);
-      if (a.curve[o] != a.missing) st.ymax = std::max(st.ymax, a.curve[o]);
+      if (a.byring[o] != a.missing && plottable(a.byring[o]))
+        st.ymax = std::max(st.ymax, a.byring[o]);
+      if (a.curve[o] != a.missing && plottable(a.curve[o]))
+        st.ymax = std::max(st.ymax, a.curve[o]);
     }
     ticit(st);
     lo.xmin = static_cast<REAL>(a.iyrs(a.tree, 1));
@@ -203,10 +209,10 @@ void plt3(Console& con, Plotter& pl, const Plt3Data& a, int& more) {
     standard_panel(st);
     pllab("Biological Year", "Y", plot_text(a.title, 30).c_str());
     plcol0(1);
-    plline(n, pl.bw.data(), values(pl.bz, a.byring, n));
+    draw_line(n, pl.bw.data(), values(pl.bz, a.byring, n));
     plcol0(9);
     plwidth(2);
-    plline(c, pl.bx.data(), pl.by.data());
+    draw_line(c, pl.bx.data(), pl.by.data());
 
     plcol0(15);
     plwidth(1);
@@ -217,7 +223,7 @@ void plt3(Console& con, Plotter& pl, const Plt3Data& a, int& more) {
     const std::string id = a.serid != nullptr ? (*a.serid)[static_cast<std::size_t>(a.tree - 1)] : "";
     pllab("Calendar Year", "Y", plot_text(id, 8).c_str());
     plcol0(1);
-    plline(n, years(pl.bx, a.iyrs(a.tree, 1), n), values(pl.by, a.bycal, n));
+    draw_line(n, years(pl.bx, a.iyrs(a.tree, 1), n), values(pl.by, a.bycal, n));
   };
   auto extra = [&](Console& c, int opt) {
     switch (opt) {
@@ -268,10 +274,12 @@ void plt4(Console& con, Plotter& pl, const RcHistoryData& a) {
     st.xmin = 0.0f;
     st.xmax = static_cast<REAL>(a.nbio);
     st.ymin = 0.0f;
+    const int nages = history_ages(a);
     for (int k = 1; k <= a.nrc; ++k)
       for (int c = 1; c <= 2; ++c)
-        for (int j = 1; j <= a.ld; ++j)
-          if (a.at(j, c, k) != a.missing) st.ymax = std::max(st.ymax, a.at(j, c, k));
+        for (int j = 1; j <= nages; ++j)
+          if (a.at(j, c, k) != a.missing && plottable(a.at(j, c, k)))
+            st.ymax = std::max(st.ymax, a.at(j, c, k));
     ticit(st);
   };
   auto draw = [&] {
@@ -288,10 +296,10 @@ void plt4(Console& con, Plotter& pl, const RcHistoryData& a) {
       const int m = pts.collect(a, k, false, pl.by, pl.bz);
       plcol0(st.colours[0]);
       plwidth(1);
-      plline(m, pl.bx.data(), pl.by.data());
+      draw_line(m, pl.bx.data(), pl.by.data());
       plcol0(st.colours[1]);
       plwidth(1);
-      plline(m, pl.bx.data(), pl.bz.data());
+      draw_line(m, pl.bx.data(), pl.bz.data());
     }
   };
   plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, cols, rows, nullptr});
@@ -305,11 +313,12 @@ void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
     st.colours[1] = 9;
     st.xmax = static_cast<REAL>(a.nbio);
     st.xmin = 0.0f;
+    const int nages = history_ages(a);
     for (int k = 1; k <= a.nrc; ++k)
       for (int c = 1; c <= 2; ++c)
-        for (int j = 1; j <= a.ld; ++j) {
+        for (int j = 1; j <= nages; ++j) {
           const REAL v = a.at(j, c, k);
-          if (v == a.missing) continue;
+          if (v == a.missing || !plottable(v)) continue;
           st.ymax = std::max(st.ymax, v);
           if (v != 0.0f) st.ymin = std::min(st.ymin, v);
         }
@@ -327,7 +336,7 @@ void plt5(Console& con, Plotter& pl, const RcHistoryData& a) {
       plcol0(15);
       const int m = pts.collect(a, k, true, pl.by, pl.bz);
       plcol0(k == a.nrc ? st.colours[1] : (k == 1 ? st.colours[0] : 15));
-      plline(m, pl.bx.data(), pl.by.data());
+      draw_line(m, pl.bx.data(), pl.by.data());
     }
   };
   plot_template(con, pl.dev, PlotRoutine{st, plain_menu(), prepare, draw, 1, 1, nullptr});

@@ -43,10 +43,8 @@ void plot1(Console& con, Plotter& pl, const Plot1Data& a) {
     st.colours[1] = 9;
     st.ymax = -100000.0f;
     st.ymin = 100000.0f;
-    for (int i = 0; i < n; ++i) {
-      st.ymax = std::max({st.ymax, a.y1[i], a.y2[i]});
-      st.ymin = std::min({st.ymin, a.y1[i], a.y2[i]});
-    }
+    widen(st.ymin, st.ymax, a.y1, n);
+    widen(st.ymin, st.ymax, a.y2, n);
     if (eps_line) st.ymax = 1.0f;
     // A tenth of the whole range (integer division) as margin: none below a range of 10.
     const REAL d = static_cast<REAL>(std::trunc(std::trunc(double(st.ymax - st.ymin)) / 10.0));
@@ -66,18 +64,18 @@ void plot1(Console& con, Plotter& pl, const Plot1Data& a) {
     if (has_ref) {
       plwidth(a.lwidth);
       if (eps_line) pllsty(st.widths[0]);
-      plline(n, x, values(pl.bz, a.y3, n));
+      draw_line(n, x, values(pl.bz, a.y3, n));
     }
     year_labels(a.xlabel, a.ylabel, a.title);
     pllsty(1);
     plcol0(st.colours[0]);
     plwidth(st.widths[0]);
-    plline(n, x, values(pl.by, a.y1, n));
+    draw_line(n, x, values(pl.by, a.y1, n));
     plwidth(1);
     if (!is_blank(a.legend1)) legend(-32.0, 0.06, a.legend1);
     plcol0(st.colours[1]);
     plwidth(st.widths[1]);
-    plline(n, x, values(pl.by, a.y2, n));
+    draw_line(n, x, values(pl.by, a.y2, n));
     plwidth(1);
     if (!is_blank(a.legend2)) legend(-32.0, 0.55, a.legend2);
   };
@@ -104,10 +102,10 @@ void spaghetti(Console& con, Plotter& pl, const SpaghettiData& a) {
     pllsty(1);
     plcol0(15);
     const double* x = years(pl.bx, a.ify, n);
-    if (a.ref != nullptr && n > 0 && a.ref[0] != kNoLine) plline(n, x, values(pl.by, a.ref, n));
+    if (a.ref != nullptr && n > 0 && a.ref[0] != kNoLine) draw_line(n, x, values(pl.by, a.ref, n));
     for (int j = 1; j <= a.ncol; ++j) {
       plcol0(j == 1 ? 9 : (j == a.ncol ? st.colours[1] : st.colours[0]));
-      plline(n, x, values(pl.by, a.mat.col(j), n));
+      draw_line(n, x, values(pl.by, a.mat.col(j), n));
     }
     plcol0(9);
     legend(-32.0, 0.2, a.legend1);
@@ -142,7 +140,7 @@ void linguine2(Console& con, Plotter& pl, const Linguine2Data& a) {
   auto draw_set = [&](const TableView<REAL>& m) {
     for (int k = 1; k <= a.ns; ++k) {
       const int nk = rows(k);
-      plline(nk, years(pl.bx, a.iyrs(k, 1), nk), values(pl.by, m.col(k), nk));
+      draw_line(nk, years(pl.bx, a.iyrs(k, 1), nk), values(pl.by, m.col(k), nk));
     }
   };
   auto draw = [&] {
@@ -158,7 +156,7 @@ void linguine2(Console& con, Plotter& pl, const Linguine2Data& a) {
     if (a.crn != nullptr && a.crn[0] != kNoLine) {
       const int f = a.iyrs(a.ns + 1, 1);
       const int nc = capped(a.iyrs(a.ns + 1, 2) - f + 1);
-      plline(nc, years(pl.bx, f, nc), values(pl.by, a.crn, nc));
+      draw_line(nc, years(pl.bx, f, nc), values(pl.by, a.crn, nc));
     }
     plcol0(9);
     plwidth(1);

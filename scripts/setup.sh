@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvakent needs on a Debian machine, where missing.
 set -euo pipefail
-pkgs=(cmake g++ make pkg-config libgtest-dev libplplot-dev plplot-driver-xwin plplot-driver-cairo
+pkgs=(cmake g++ make pkg-config python3 libgtest-dev libplplot-dev plplot-driver-xwin plplot-driver-cairo
       xvfb xauth clang)
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -1,12 +1,14 @@
 #include "e2e_harness.hpp"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -62,9 +64,122 @@ RunResult run(const std::string& exe, const fs::path& dir, const std::string& in
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
   r.out = read_file(out);
   fs::remove(in);
   fs::remove(out);
+  return r;
+}
+
+Session::Session(const std::string& exe, const fs::path& dir) : out_(dir / ".stdout") {
+  // An answer sent after the program has gone is a failed write, not the end of the tests.
+  std::signal(SIGPIPE, SIG_IGN);
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int fo = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fo < 0) _exit(126);
+    dup2(fds[0], 0);
+    dup2(fo, 1);
+    dup2(fo, 2);
+    close(fds[0]);
+    close(fo);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[0]);
+  pid_ = pid;
+  to_child_ = fds[1];
+}
+
+Session::~Session() {
+  if (to_child_ >= 0) close(to_child_);
+  if (!ended_) {
+    kill(pid_, SIGKILL);
+    reap(true);
+  }
+  std::error_code ec;
+  fs::remove(out_, ec);
+}
+
+bool Session::reap(bool block) {
+  if (ended_) return true;
+  if (waitpid(pid_, &wait_status_, block ? 0 : WNOHANG) == pid_) ended_ = true;
+  return ended_;
+}
+
+void Session::send(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(to_child_, text.data() + done, text.size() - done);
+    if (n <= 0) throw std::runtime_error("write to the program failed");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool Session::wait_for(const std::string& text, int timeout_s) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  for (;;) {
+    const bool gone = reap(false);
+    if (read_file(out_).find(text) != std::string::npos) return true;
+    if (gone || std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void Session::signal(int sig) { kill(pid_, sig); }
+
+bool Session::waiting_for_input() {
+  if (reap(false)) return false;
+  int pending = 0;
+  if (ioctl(to_child_, FIONREAD, &pending) != 0 || pending != 0) return false;
+  // The system call the program sleeps in: "0 0x0 ..." is read() on descriptor 0.
+  std::ifstream sc("/proc/" + std::to_string(pid_) + "/syscall");
+  std::string call, fd;
+  sc >> call >> fd;
+  return call == "0" && fd == "0x0";
+}
+
+bool Session::answer_at(const std::string& prompt, const std::string& answer,
+                        const std::string& filler, int timeout_s) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  for (;;) {
+    if (reap(false) || std::chrono::steady_clock::now() > deadline) return false;
+    // Only a program that waits has written all it will before this read.
+    if (waiting_for_input()) {
+      const std::string out = read_file(out_);
+      const auto at = out.find(prompt, mark_);
+      if (at != std::string::npos) {
+        mark_ = at + prompt.size();
+        send(answer);
+        return true;
+      }
+      mark_ = std::max(mark_, out.size() > prompt.size() ? out.size() - prompt.size() : 0);
+      send(filler);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+RunResult Session::finish(int timeout_s) {
+  if (to_child_ >= 0) close(to_child_);
+  to_child_ = -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  while (!reap(false)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      reap(true);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  RunResult r;
+  r.status = WIFEXITED(wait_status_) ? WEXITSTATUS(wait_status_) : -1;
+  r.signal = WIFSIGNALED(wait_status_) ? WTERMSIG(wait_status_) : 0;
+  r.out = read_file(out_);
   return r;
 }
 

@@ -27,12 +27,47 @@ class TempDir {
 
 struct RunResult {
   int status = -1;   // exit status, or -1 when the program was killed
+  int signal = 0;    // the signal that ended the program, if one did
   std::string out;   // standard output and standard error, interleaved as written
 };
 
 // Runs exe with cwd = dir and the given standard input; kills it after timeout_s seconds.
 RunResult run(const std::string& exe, const fs::path& dir, const std::string& input,
               int timeout_s = 120);
+
+// A run of exe with cwd = dir whose standard input stays open, as at a terminal: answers are
+// sent as the test goes, the output can be awaited, and the run can be ended by a signal.
+// The program is killed if it still runs when the object goes.
+class Session {
+ public:
+  Session(const std::string& exe, const fs::path& dir);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  void send(const std::string& text);
+  // True once the output holds text; false after timeout_s seconds or when the program ends
+  // without printing it.
+  bool wait_for(const std::string& text, int timeout_s = 60);
+  void signal(int sig);
+  // True while the program waits in a read of its standard input with nothing left to read.
+  bool waiting_for_input();
+  // Sends filler to every read of the program until the output written since the last
+  // answer_at holds prompt, then sends answer to that read. False when the program ends or
+  // timeout_s seconds pass first.
+  bool answer_at(const std::string& prompt, const std::string& answer,
+                 const std::string& filler = "\n", int timeout_s = 300);
+  // Closes standard input and waits for the end (killing the program after timeout_s).
+  RunResult finish(int timeout_s = 60);
+
+ private:
+  fs::path out_;
+  int pid_ = -1;
+  int to_child_ = -1;
+  bool ended_ = false;
+  int wait_status_ = 0;
+  std::size_t mark_ = 0;  // output before this offset has been looked at by answer_at
+  bool reap(bool block);
+};
 
 // A file of the test data folder copied into dir (under the same name, or as_name).
 void copy_data(const std::string& name, const fs::path& dir, const std::string& as_name = "");

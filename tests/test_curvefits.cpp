@@ -11,6 +11,7 @@
 
 #include "console_capture.hpp"
 #include "curvefit.hpp"
+#include "poison.hpp"
 #include "refdata.hpp"
 #include "supsmu.hpp"
 #include "rwl_reader.hpp"
@@ -393,6 +394,44 @@ TEST(Curvefits, SuperSmootherExtendsShortFits) {
   const std::vector<REAL> four = {2, 4, 9, 1};
   EXPECT_EQ(f.fit(four, -5, cv), -5);
   EXPECT_EQ(cv, std::vector<REAL>(4, 4.0f));
+}
+
+// Every option inside storage reserved for 9000 years and poisoned throughout: a fit of n
+// years uses only the entries it writes, so it gives bit for bit the curve of storage of
+// exactly n years (where a read past year n is out of bounds), and the super smoother gives
+// R's curve.
+TEST(Curvefits, UseOnlyTheYearsOfTheirSeries) {
+  Fixture big(9000);
+  auto poisoned = [&]() -> Fixture& {
+    mvk::CurveFitWork& w = big.wk;
+    poison::all(w.x, w.w, w.sc, w.ext, w.stiff, w.ework, w.spl.band, w.spl.rhs, w.spl.par);
+    return big;
+  };
+  struct Option {
+    int code, nfit, nonincr;
+  };
+  const Option options[] = {{1, -1, 0}, {2, -1, 0}, {3, -1, 0}, {4, -1, 0},  {6, -1, 0},
+                            {-5, -1, 0}, {-5, 50, 0}, {8, -1, 0}, {8, -1, 1}, {20, -1, 0},
+                            {-67, -1, 0}};
+  for (double (*f)(int) : {decay, wiggle}) {
+    const auto y = series(80, f);
+    Fixture exact(80);
+    for (const Option& o : options) {
+      SCOPED_TRACE("code " + std::to_string(o.code) + " nfit " + std::to_string(o.nfit));
+      mvk::CurveParams par;
+      par.nonincr = o.nonincr;
+      std::vector<REAL> got, want;
+      EXPECT_EQ(poisoned().fit(y, o.code, got, o.nfit, par), exact.fit(y, o.code, want, o.nfit, par));
+      EXPECT_EQ(got, want);
+    }
+  }
+  for (const auto& c : refdata::cases("supsmu_ref.txt")) {
+    if (c.head[0] != "fixed_n39" && c.head[0] != "cv_n100") continue;
+    SCOPED_TRACE(c.head[0]);
+    std::vector<REAL> cv;
+    EXPECT_EQ(poisoned().fit(refdata::as<REAL>(c.lines[2]), -5, cv), -5);
+    refdata::expect_close(cv, c.lines[3], 1e-6, "super smoother");
+  }
 }
 
 TEST(Curvefits, SeriesLongerThanCapacityStops) {

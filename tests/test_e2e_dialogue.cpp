@@ -33,7 +33,20 @@ const std::string kLogHead =
     " SEGMENT LENGTH STATISTICS:      30    40    55    70    80\n"
     " SERIES .GE. SEGMENT LENGTH:      1     3     2     1     1\n";
 
+// A completed run goes through one engine pass (its constant line and the begin line), writes
+// the chronology files and ends normally.
+const std::string kRunLoopScreen =
+    "\n"
+    " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?):       0.000\n"
+    "\n"
+    " OKAY, LET US BEGIN:\n";
+const std::string kRunLoopLog =
+    "\n"
+    " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?):       0.000\n";
+const std::vector<std::string> kChronoFiles = {"cen4_crns_col.txt", "cen4_crns_tuc.txt"};
+
 const std::string kEndScreen =
+    kRunLoopScreen +
     "\n"
     " Normal termination of Morvakent_Version Morvakent_2019 \n"
     "\n"
@@ -47,7 +60,7 @@ const std::string kChronoLog =
     " TUKEY ROBUST BIWEIGHT MEAN CHRONOLOGY CALCULATED:      2\n"
     "\n"
     " RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:    51\n" +
-    kLogTweaksYes;
+    kLogTweaksYes + kRunLoopLog;
 
 const std::string kTableHead = "\n                                 NS   IFY   ILY   NYR\n";
 
@@ -146,7 +159,7 @@ TEST(DialogueE2E, EveryCensoringChoiceWritesItsCensoredDataSet) {
             "\n CURVE FIT OPTION:\n LINEAR REGRESSION ANY SLOPE:  OPT    3\n" + kChronoLog,
         r->log))
         << c.file;
-    std::vector<std::string> files{"cen4.rwl", c.file, kLog};
+    std::vector<std::string> files{"cen4.rwl", c.file, kLog, kChronoFiles[0], kChronoFiles[1]};
     std::sort(files.begin(), files.end());
     EXPECT_EQ(r->files, files) << c.file;
     EXPECT_EQ(e2e::read_file(r->dir / c.file),
@@ -165,7 +178,8 @@ TEST(DialogueE2E, EmptyAnswersEverywhereTakeEveryDefault) {
                                   " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n" +
                                   kChronoLog,
                               r->log));
-  EXPECT_EQ(r->files, (std::vector<std::string>{"cen4.rwl", kLog}));  // no censored data set
+  EXPECT_EQ(r->files, (std::vector<std::string>{"cen4.rwl", kChronoFiles[0], kChronoFiles[1],
+                                                kLog}));  // no censored data set
 }
 
 TEST(DialogueE2E, InvalidAnswersAreAskedAgain) {
@@ -210,7 +224,8 @@ TEST(DialogueE2E, InvalidAnswersAreAskedAgain) {
           "\n ORIGINAL CONVERGENCE CRITERIA USED - MAY BE SLOWER TO CONVERGE\n"
           "\n FOR SPLINE AND FRIEDMAN FLEXIBLE CURVE FITS A COUNT-WEIGHTED CONVERGENCE CRITERION "
           "IS USED.\n"
-          "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n",
+          "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n" +
+          kRunLoopLog,
       r->log));
 }
 
@@ -237,7 +252,7 @@ TEST(DialogueE2E, RcsWithThePithQuestion) {
                           "\n CURVE FIT OPTION:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"
                           "\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n"
                           "\n RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:     0\n" +
-                          kLogTweaksYes,
+                          kLogTweaksYes + kRunLoopLog,
                       r->log));
 }
 

@@ -294,6 +294,30 @@ TEST(PlotLimits, Plt5SkipsZerosForTheMinimumAndPlt4StartsAtZero) {
   EXPECT_FLOAT_EQ(pl.plt4.ymax, 3.5f);
 }
 
+// The history's cells past the ages shown (nbio + offset) are not the curves': values there,
+// however large or small, leave the limits of plt4 and plt5 as they are without them.
+TEST(PlotLimits, Plt4AndPlt5ReadOnlyTheAgesShown) {
+  // The two fits of the test above in a history of 7 ages: ages 5..7 hold stray values.
+  const std::vector<REAL> fits = {0.0f, 0.5f, 2.0f, mvk::kEmpty, 1.0f, 3.0f, 0.8f, 0.0f,
+                                  0.0f, 0.6f, 1.5f, mvk::kEmpty, 1.0f, 2.5f, 0.9f, 0.0f};
+  std::vector<REAL> hist;
+  for (std::size_t c = 0; c < 4; ++c) {
+    hist.insert(hist.end(), fits.begin() + 4 * c, fits.begin() + 4 * c + 4);
+    hist.insert(hist.end(), {1.0e6f, 1.0e-3f, -5.0f});
+  }
+  for (int offset : {0, 1}) {
+    SCOPED_TRACE(offset);
+    // With the offset the ages shown are one fewer, so the curves end at the same index.
+    mvk::RcHistoryData d{hist.data(), 7, 4 - offset, 2, offset, mvk::kEmpty};
+    mvk::Plotter pl = limits_after([&](mvk::Console& c, mvk::Plotter& p) { mvk::plt5(c, p, d); });
+    EXPECT_FLOAT_EQ(pl.plt5.ymin, 0.5f);
+    EXPECT_FLOAT_EQ(pl.plt5.ymax, 3.5f);
+    pl = limits_after([&](mvk::Console& c, mvk::Plotter& p) { mvk::plt4(c, p, d); });
+    EXPECT_FLOAT_EQ(pl.plt4.ymin, 0.0f);
+    EXPECT_FLOAT_EQ(pl.plt4.ymax, 3.5f);
+  }
+}
+
 TEST(PlotLimits, ScatterTitleAndLimits) {
   Samples s;
   mvk::Plotter pl = limits_after([&](mvk::Console& c, mvk::Plotter& p) { mvk::scatplt(c, p, s.scatter()); });

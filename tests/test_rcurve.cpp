@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_capture.hpp"
+#include "poison.hpp"
 #include "rcurve.hpp"
 #include "rwl_reader.hpp"
 #include "supsmu.hpp"
@@ -22,7 +23,9 @@ struct Rig : CapturedConsole {
   mvk::Matrix<REAL> x{kCap, 6, mvk::kEmpty};
   mvk::YearTable iyrs{6, 3, 0};
   std::vector<int> pithoff = std::vector<int>(6, 0);
-  std::vector<REAL> rcraw = std::vector<REAL>(kCap), rcfit = std::vector<REAL>(kCap);
+  // The caller's curves start as missing values: rcurve writes the entries of the curve
+  // and leaves the rest as the caller has them.
+  std::vector<REAL> rcraw = std::vector<REAL>(kCap, mvk::kEmpty), rcfit = std::vector<REAL>(kCap, mvk::kEmpty);
   int rclen = 0, agestart = -1;
   mvk::Rcpar rcpar{};
 
@@ -91,6 +94,84 @@ TEST(Rcurve, CutOffAgeFitsTheYoungAgesAndHoldsTheCurveBeyond) {
   for (int k = 100; k < n; ++k) ASSERT_EQ(r.rcfit[k], r.rcfit[99]) << k + 1;
   EXPECT_NEAR(r.rcpar[2], -0.01f, 1e-6);
   EXPECT_NEAR(r.rcpar[4], 3.0f, 1e-5);
+}
+
+// The regional curve of three series inside storage reserved for 9000 ages and poisoned
+// throughout: the work storage, the cells of the data matrix past each series and the
+// caller's curves. Every option gives the curve of storage of exactly the ages callers read
+// (where a read or write past them is out of bounds), the means are those worked out by
+// hand, and the entries past rclen + agestart are not written. With pith offsets the curve
+// starts at the smallest offset and its entries before and after it are missing.
+TEST(Rcurve, UsesOnlyTheAgesOfItsDataSet) {
+  constexpr int kBig = 9000;
+  const int lens[3] = {60, 45, 52};
+  struct Option {
+    int code, iwin, cutage;
+  };
+  const Option options[] = {{-5, 0, 0}, {-4, 30, 0}, {-3, 9, 0}, {-2, 0, 0}, {-1, 0, 0}, {1, 0, 0},
+                            {2, 0, 0},  {3, 0, 0},   {4, 0, 30}, {5, 0, 0},  {6, 0, 0},  {7, 0, 0},
+                            {8, 0, 0},  {30, 0, 0},  {-67, 0, 0}, {20, 0, 25}};
+  for (const std::vector<int>& pith : {std::vector<int>{0, 0, 0}, std::vector<int>{3, 5, 4}}) {
+    const int ipith = pith[0] != 0 ? 1 : 0;
+    const int agestart = ipith != 0 ? 3 : 0;
+    int rclen = 0;
+    for (int i = 0; i < 3; ++i) rclen = std::max(rclen, pith[i] + lens[i]);
+    const int nout = rclen + agestart;
+    // The series and the means by age, summed in series order in single precision.
+    mvk::YearTable iyrs(4, 3, 0);
+    std::vector<std::vector<REAL>> v(3);
+    std::vector<REAL> sum(rclen + 1, 0.0f), cnt(rclen + 1, 0.0f);
+    for (int i = 0; i < 3; ++i) {
+      iyrs(i + 1, 1) = 1001;
+      iyrs(i + 1, 2) = 1000 + lens[i];
+      for (int t = 1; t <= lens[i]; ++t) {
+        v[i].push_back(negexp(t + pith[i]) + 0.1f * static_cast<REAL>(i));
+        sum[pith[i] + t] += v[i].back();
+        cnt[pith[i] + t] += 1.0f;
+      }
+    }
+    std::vector<REAL> mvf(nout, mvk::kEmpty);
+    for (int age = agestart + 1; age <= rclen; ++age) mvf[age - 1] = sum[age] / cnt[age];
+
+    auto run = [&](mvk::RcsWork& work, mvk::Matrix<REAL>& x, std::vector<REAL>& raw,
+                   std::vector<REAL>& fit, const Option& o, int& len) {
+      for (int i = 0; i < 3; ++i)
+        for (int t = 1; t <= lens[i]; ++t) x(t, i + 1) = v[i][t - 1];
+      mvk::RcsFitOptions opt{o.code, 0.0f, o.iwin, 50};
+      mvk::Rcpar rcpar{};
+      int start = -1;
+      mvk::rcurve(work, x, iyrs, pith.data(), 3, ipith, o.cutage, mvk::kEmpty, opt, raw.data(),
+                  fit.data(), len, rcpar, start);
+      EXPECT_EQ(start, agestart);
+    };
+    CapturedConsole screen;
+    mvk::RcsWork big(kBig, screen.con), exact(nout, screen.con);
+    for (const Option& o : options) {
+      SCOPED_TRACE("offsets " + std::to_string(pith[0]) + " code " + std::to_string(o.code));
+      poison::all(big.sum, big.count, big.mean, big.fit, big.copy, big.tk, big.w, big.sc,
+                  big.stiffv, big.ework, big.spline.band, big.spline.rhs, big.spline.par);
+      mvk::Matrix<REAL> xbig(kBig, 3), xexact(60, 3);
+      std::fill(xbig.data(), xbig.data() + kBig * 3, poison::bad<REAL>());
+      std::vector<REAL> raw(kBig, poison::bad<REAL>()), fit(raw);
+      std::vector<REAL> raw1(nout), fit1(nout);
+      int len = 0, len1 = 0;
+      run(big, xbig, raw, fit, o, len);
+      run(exact, xexact, raw1, fit1, o, len1);
+      EXPECT_EQ(len, rclen);
+      EXPECT_EQ(std::vector<REAL>(raw.begin(), raw.begin() + nout), raw1);
+      EXPECT_EQ(std::vector<REAL>(fit.begin(), fit.begin() + nout), fit1);
+      if (o.code != -1) EXPECT_EQ(raw1, mvf);  // -1 returns the rescaled differences
+      for (int k = agestart; k < rclen - (o.code == -1 ? 1 : 0); ++k)
+        ASSERT_TRUE(std::isfinite(fit1[k])) << "age " << k + 1;
+      for (int k = 0; k < agestart; ++k) EXPECT_EQ(fit1[k], mvk::kEmpty);
+      for (int k = rclen; k < nout; ++k) EXPECT_EQ(fit1[k], mvk::kEmpty);
+      for (int k = nout; k < kBig; ++k) {
+        ASSERT_TRUE(poison::untouched(raw[k])) << "entry " << k + 1;
+        ASSERT_TRUE(poison::untouched(fit[k])) << "entry " << k + 1;
+      }
+    }
+    EXPECT_EQ(screen.text().find("itmax"), std::string::npos);
+  }
 }
 
 TEST(Detrend2, FallbacksReportTheCodeActuallyUsed) {

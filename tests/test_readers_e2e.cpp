@@ -15,10 +15,13 @@ std::string report(int ns, int ify, int ily, int nyr) {
 
 // After the index kind: the default answer to every question of the option dialogue
 // (censoring, curve fit with its two questions, the five chronology options) and RETURN.
-const std::string kDialogueDefaults(10, '\n');
+// The option dialogue's questions and every engine question and plot menu, answered by default.
+const std::string kDialogueDefaults(5000, '\n');
 
 const char* const kNormalEnd =
     " Normal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit";
+// A data set with years that no series covers stops at its first mean chronology.
+const char* const kCoverageGap = "fatal error in biwgt: n is zero or negative";
 
 struct Layout {
   const char* file;
@@ -27,13 +30,16 @@ struct Layout {
 };
 
 TEST(ReadersEndToEnd, EveryLayoutFromSmallFiles) {
-  const Layout layouts[] = {
-      {"rw_mixed.rwl", "1\n", 3, -1003, 1854, 2858},
-      {"index.crn", "2\n", 2, 1000, 1011, 12},
-      {"single.txt", "3\n2\n", 2, 1850, 1855, 6},
-      {"multi.txt", "4\n1\n4\n-9.9\n", 3, 1941, 1944, 4},
+  struct Case {
+    Layout l;
+    const char* end;  // how the run ends after the load
+  } cases[] = {
+      {{"rw_mixed.rwl", "1\n", 3, -1003, 1854, 2858}, kCoverageGap},
+      {{"index.crn", "2\n", 2, 1000, 1011, 12}, kNormalEnd},
+      {{"single.txt", "3\n2\n", 2, 1850, 1855, 6}, kNormalEnd},
+      {{"multi.txt", "4\n1\n4\n-9.9\n", 3, 1941, 1944, 4}, kNormalEnd},
   };
-  for (const auto& l : layouts) {
+  for (const auto& [l, end] : cases) {
     SCOPED_TRACE(l.file);
     e2e::TempDir dir;
     e2e::copy_data(std::string("fixtures/") + l.file, dir.path(), l.file);
@@ -44,7 +50,7 @@ TEST(ReadersEndToEnd, EveryLayoutFromSmallFiles) {
                                " No missing data flags (negative numbers) encountered. Proceed!\n\n" +
                                    report(l.ns, l.ify, l.ily, l.nyr),
                                r.out));
-    EXPECT_TRUE(e2e::has_lines(kNormalEnd, r.out));
+    EXPECT_TRUE(e2e::has_lines(end, r.out));
   }
 }
 
@@ -197,7 +203,7 @@ TEST(ReadersEndToEnd, HelpAndPreviewBeforeTheLoad) {
                                  "\n\n end-of-snoop:     8 lines read",
                              r.out));
   EXPECT_TRUE(e2e::has_lines(report(3, -1003, 1854, 2858), r.out));
-  EXPECT_TRUE(e2e::has_lines(kNormalEnd, r.out));
+  EXPECT_TRUE(e2e::has_lines(kCoverageGap, r.out));
 }
 
 }  // namespace

@@ -491,24 +491,35 @@ TEST(SignalFreeFaults, ConstantIndicesAndAConstantChronologyStayUnscaledAfterARe
 }
 
 // ---------------------------------------------------------------------------------------
-// The final RCS detrending dialogue. The stabilised signal-free chronology is the one this
-// test hands in (the running RBAR phase leaves it otherwise): a straight line with a two-year
-// wave on it, which a spline of 15 years or more follows by less than a thousandth.
+// The final RCS detrending dialogue. Two series give no running RBAR, so both stabilisation
+// phases are skipped and the stabilised signal-free chronology is the final signal-free one.
 
-// Four series over the same 60 years.
-std::vector<Series> overlapping_set() {
+// Two series over the same 60 years.
+std::vector<Series> two_series() {
   std::vector<Series> s;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 2; ++k) {
     Series e{"L" + std::to_string(k + 1), 1900, {}};
-    for (int t = 1; t <= 60; ++t) e.x.push_back(1.0f + 0.2f * std::sin(0.4f * static_cast<REAL>(t + 5 * k)));
+    for (int t = 1; t <= 60; ++t)
+      e.x.push_back(1.0f + 0.01f * static_cast<REAL>(t) + 0.2f * std::sin(0.4f * static_cast<REAL>(t + 5 * k)));
     s.push_back(e);
   }
   return s;
 }
 constexpr int kPlotsBeforeQuestion = 2 + 4;  // first pass; first-versus-final and chronologies
-double handed_in(int y) { return 0.5 + 0.01 * y + (y % 2 ? 0.05 : -0.05); }
 
-TEST(FinalRcsDetrending, AsksForTheSplineAgainAndRemovesTheLine) {
+struct MeanSd {
+  double mean = 0, sd = 0;
+};
+MeanSd mean_sd(const mvk::Matrix<REAL>& m, int col, int n) {
+  MeanSd r;
+  for (int y = 1; y <= n; ++y) r.mean += m(y, col);
+  r.mean /= n;
+  for (int y = 1; y <= n; ++y) r.sd += (m(y, col) - r.mean) * (m(y, col) - r.mean);
+  r.sd = std::sqrt(r.sd / (n - 1));
+  return r;
+}
+
+TEST(FinalRcsDetrending, AsksForTheSplineAgainAndRescalesTheResult) {
   struct Case {
     const char* name;
     std::string answers;
@@ -518,48 +529,36 @@ TEST(FinalRcsDetrending, AsksForTheSplineAgainAndRemovesTheLine) {
       " Okay, enter spline detrending in years\n"
       " Smoothing spline (percent N cutoff)  <-9\n"
       " Smoothing spline (fixed Yrs cutoff)  >+9        ==> ";
-  for (const Case& c : {Case{"declined", "\n", false}, Case{"empty answer declines", "x\n", false},
+  std::vector<REAL> declined;
+  for (const Case& c : {Case{"declined", "\n", false}, Case{"any answer but Y declines", "x\n", false},
                         Case{"15 years after 5 and an unreadable answer", "y\n5\nabc\n15\n\n\n\n", true},
                         Case{"unhappy, then half the length", "Y\n15\n\n\nn\n-50\n\n\n\n", true}}) {
     SCOPED_TRACE(c.name);
     Harness h;
-    h.load(overlapping_set());
+    h.load(two_series());
     h.opt.iopt = 6;
     h.opt.nrbar = 21;
-    for (int y = 1; y <= h.d.nyr; ++y) h.d.crnstab(y, 2) = static_cast<REAL>(handed_in(y));
     ASSERT_EQ(h.first_call(std::string(kPlotsBeforeQuestion, '\n') + c.answers + kPlenty), Outcome::Finished);
-    // Spread of the final signal-free chronology, every year (no low-replication stretch).
-    const int n = h.d.nyr;
-    double ms = 0, ss2 = 0;
-    for (int y = 1; y <= n; ++y) ms += h.d.crnsf(y, 1);
-    ms /= n;
-    for (int y = 1; y <= n; ++y) ss2 += std::pow(h.d.crnsf(y, 1) - ms, 2);
-    const double ss = std::sqrt(ss2 / (n - 1));
     EXPECT_NE(h.screen.find("\n Final RCS chronology detrending? Y/<N>" + std::string(10, ' ') + "==> "),
               std::string::npos);
+    const int n = h.d.nyr;
+    const MeanSd sf = mean_sd(h.d.crnsf, 1, n);
+    const MeanSd st = mean_sd(h.d.crnstab, 2, n);
     if (!c.detrended) {
       EXPECT_EQ(count(h.screen, "Okay, enter spline detrending in years"), 0);
-      // What was handed in, rescaled to mean 1 and the spread of the signal-free chronology.
-      double m = 0, s2 = 0;
-      for (int y = 1; y <= n; ++y) m += handed_in(y);
-      m /= n;
-      for (int y = 1; y <= n; ++y) s2 += std::pow(handed_in(y) - m, 2);
-      const double s = std::sqrt(s2 / (n - 1));
-      for (int y = 1; y <= n; ++y)
-        EXPECT_NEAR(h.d.crnstab(y, 2), std::max((handed_in(y) - m) / s * ss + 1.0, 0.0), 2e-4) << y;
+      // The final signal-free chronology rescaled to mean 1 and its own spread.
+      for (int y = 1; y <= n; ++y) EXPECT_NEAR(h.d.crnstab(y, 2), h.d.crnsf(y, 1) - sf.mean + 1.0, 2e-5) << y;
       continue;
     }
-    EXPECT_NE(h.screen.find(asks), std::string::npos);
+    EXPECT_EQ(count(h.screen, asks), c.answers[2] == '5' ? 3 : 2);
     EXPECT_NE(h.screen.find("\n Happy with the final RCS detrending? <Y>/N" + std::string(6, ' ') + "==> "),
               std::string::npos);
-    // The spline takes the line and leaves the wave: rescaled, the wave alone at the spread
-    // of the signal-free chronology around 1.
-    const double amp = ss * std::sqrt((n - 1.0) / n);
-    // The spline follows the wave a little at the ends of the chronology.
-    for (int y = 1; y <= n; ++y) {
-      const double tol = (y <= 10 || y > n - 10 ? 0.3 : 0.03) * amp;
-      EXPECT_NEAR(h.d.crnstab(y, 2), 1.0 + (y % 2 ? amp : -amp), tol) << y;
-    }
+    // Detrended, then rescaled to mean 1 and the spread of the signal-free chronology.
+    EXPECT_NEAR(st.mean, 1.0, 1e-5);
+    EXPECT_NEAR(st.sd, sf.sd, 1e-5);
+    double moved = 0.0;
+    for (int y = 1; y <= n; ++y) moved = std::max(moved, std::fabs(h.d.crnstab(y, 2) - (h.d.crnsf(y, 1) - sf.mean + 1.0)));
+    EXPECT_GT(moved, 1e-3) << "the spline took nothing out";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_capture.hpp"
+#include "poison.hpp"
 #include "refdata.hpp"
 #include "spline.hpp"
 
@@ -49,6 +50,35 @@ TEST(Spline, MatchesIndependentReference) {
     std::vector<REAL> again(n);
     ASSERT_TRUE(mvk::spline2(w, n, y.data(), again.data(), stiff.data()));
     EXPECT_EQ(again, yhat);
+  }
+}
+
+// Work storage reserved for 9000 values and poisoned throughout: a fit of n values uses only
+// the rows it writes, so it gives the reference curve, bit for bit the curve of storage of
+// exactly n values (where a read past row n is out of bounds).
+TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
+  CapturedConsole s;
+  mvk::SplineWork big(9000, s.con);
+  for (const auto& c : refdata::cases("spline_ref.txt")) {
+    SCOPED_TRACE(c.head[0]);
+    const std::string& kind = c.head[1];
+    const int par = std::stoi(c.head[2]);
+    const int n = std::stoi(c.head[3]);
+    const auto y = refdata::as<REAL>(c.lines[0]);
+    const auto stiff = refdata::as<int>(c.lines[2]);
+    mvk::SplineWork exact(n, s.con);
+    auto fit = [&](mvk::SplineWork& w) {
+      std::vector<REAL> yhat(n);
+      REAL p = 0.0f;
+      if (kind == "fixed") mvk::spline(w, n, y.data(), yhat.data(), p, par);
+      else if (kind == "code") mvk::spline1(w, n, y.data(), yhat.data(), par);
+      else mvk::spline2(w, n, y.data(), yhat.data(), stiff.data());
+      return yhat;
+    };
+    poison::all(big.band, big.rhs, big.par);
+    const std::vector<REAL> got = fit(big);
+    refdata::expect_close(got, c.lines[1], 1.5e-6, "poisoned storage");
+    EXPECT_EQ(got, fit(exact));
   }
 }
 

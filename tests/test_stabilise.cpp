@@ -11,6 +11,7 @@
 
 #include "console_capture.hpp"
 #include "orderstats.hpp"
+#include "poison.hpp"
 #include "refdata.hpp"
 #include "spline.hpp"
 #include "stabilise.hpp"
@@ -133,20 +134,34 @@ TEST(Stabit1, TooShortForTheSplineLeavesTheChronology) {
   EXPECT_EQ(stab, chron);
 }
 
+// Work storage as a longer chronology (240 years) leaves it, then poisoned throughout, with
+// the spline's storage reserved for 9000 years: a routine that uses only the years of the
+// chronology it is given still gives the reference values.
+void use_and_poison(mvk::StabWork& w) {
+  auto x = fanning(240, 3);
+  std::vector<REAL> curve(240), stab(240);
+  const std::vector<int> depth(240, 10);
+  mvk::stabit(w, x.data(), curve.data(), stab.data(), depth.data(), 240);
+  poison::all(w.x, w.w, w.sc, w.sel, w.orig, w.stiff, w.spl.band, w.spl.rhs, w.spl.par);
+  std::fill(w.sign.begin(), w.sign.end(), '?');
+}
+
 // Against the R reference (tests/reference/stabilise_ref.R: stats::supsmu and the spline as
 // dense normal equations): fewer than 40 years of depth >= 5, so the fixed span 0.3; the
 // smooth rises over its last years and is held there before the second spline; targets from
 // the whole chronology (30 of 150 years replicated) or from the replicated years (35 of 90).
 TEST(Stabit, MatchesReferenceWithFixedSpanAndFlattenedEnd) {
   refdata::File ref("stabilise_ref.txt");
+  for (bool reused : {false, true})
   for (const char* name : {"few", "rep"}) {
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(std::string(name) + (reused ? " in used storage" : ""));
     const std::string k = std::string("st_") + name;
     auto x = ref.as<REAL>(k + "_x");
     const auto depth = ref.as<int>(k + "_depth");
     const int n = static_cast<int>(x.size());
     Con c;
     mvk::StabWork w(9000, c.con);
+    if (reused) use_and_poison(w);
     std::vector<REAL> curve(n), stab(n);
     ASSERT_TRUE(mvk::stabit(w, x.data(), curve.data(), stab.data(), depth.data(), n));
     refdata::expect_close(curve, ref[k + "_curve"], 2e-5, "smoothed absolute deviations");
@@ -163,10 +178,12 @@ TEST(Stabit1, MatchesReference) {
   const auto x = ref.as<REAL>("s1_x");
   const auto depth = ref.as<int>("s1_depth");
   const int n = static_cast<int>(x.size());
+  for (bool reused : {false, true})
   for (auto [code, key] : {std::pair{30, "s1_y30"}, std::pair{-50, "s1_p50"}}) {
-    SCOPED_TRACE(key);
+    SCOPED_TRACE(std::string(key) + (reused ? " in used storage" : ""));
     Con c;
     mvk::StabWork w(9000, c.con);
+    if (reused) use_and_poison(w);
     auto work = x;
     std::vector<REAL> curve(n), stab(n, -7.0f);
     int nspl = code;

@@ -75,32 +75,43 @@ void stringclean(std::string& str, int n) {
   } while (blank_before_text());
 }
 
+std::string_view own_name(std::string_view fname) {
+  const std::size_t slash = fname.rfind('/');
+  return slash == std::string_view::npos ? fname : fname.substr(slash + 1);
+}
+
+std::string_view folder_of(std::string_view fname) {
+  return fname.substr(0, fname.size() - own_name(fname).size());
+}
+
 int base_length(std::string_view fname) {
-  int last = static_cast<int>(fname.size());
-  while (last > 0 && fname[last - 1] == ' ') --last;
+  const std::string_view own = own_name(fname);
+  int last = static_cast<int>(own.size());
+  while (last > 0 && own[last - 1] == ' ') --last;
   for (int i = 0; i < last; ++i)
-    if (fname[i] == '.') return i;
+    if (own[i] == '.') return i;
   return last;
 }
 
 std::string base_name(std::string_view fname) {
-  return std::string(fname.substr(0, static_cast<std::size_t>(base_length(fname))));
+  return std::string(own_name(fname).substr(0, static_cast<std::size_t>(base_length(fname))));
 }
 
 std::string runlog_name(std::string_view fname, std::string_view vertag) {
   std::string oname = fmt::A(base_name(fname) + "_out_v" + std::string(vertag) + ".txt", 80);
   stringclean(oname, 80);
-  return fmt::rtrim(oname);
+  return std::string(folder_of(fname)) + fmt::rtrim(oname);
 }
 
 std::string spectrum_base(std::string_view fname) {
+  const std::string_view own = own_name(fname);
   std::size_t n = 0;
-  while (n < fname.size() && n < 40 && fname[n] != ' ' && fname[n] != '.') ++n;
-  return std::string(fname.substr(0, n));
+  while (n < own.size() && n < 40 && own[n] != ' ' && own[n] != '.') ++n;
+  return std::string(folder_of(fname)) + std::string(own.substr(0, n));
 }
 
 std::string output_name(std::string_view fname, std::string_view suffix) {
-  std::string name = base_name(fname) + std::string(suffix);
+  std::string name = std::string(folder_of(fname)) + base_name(fname) + std::string(suffix);
   if (name.size() > 80) name.resize(80);
   return fmt::rtrim(name);
 }

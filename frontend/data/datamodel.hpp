@@ -109,15 +109,23 @@ void blank(std::string& s);
 // Squeezes blanks out of the first n characters of str (closing up to the left).
 void stringclean(std::string& str, int n);
 
-// Length of the base name of a data-file name (nbase): up to the first "." or the last
-// non-blank character.
+// A data-file name given with a path is split at its last "/": the folder (up to and with
+// that "/", empty for a plain name) and the file's own name. The output files of a data set
+// are named from its own name and written in the folder the name gives, so "./a.rwl" names
+// them as "a.rwl" does and data sets of two folders keep files of their own.
+std::string_view own_name(std::string_view fname);
+std::string_view folder_of(std::string_view fname);
+// Length of the base name of a data-file name (nbase): the file's own name up to its first
+// "." or its last non-blank character.
 int base_length(std::string_view fname);
 std::string base_name(std::string_view fname);
-// Run log name: base + "_out_v" + version tag + ".txt", every blank removed.
+// Run log name: folder + base + "_out_v" + version tag + ".txt", every blank of the last four
+// removed.
 std::string runlog_name(std::string_view fname, std::string_view vertag);
-// Spectrum base name: up to the first blank or ".", at most 40 characters.
+// Spectrum base name: folder + the file's own name up to its first blank or ".", at most 40
+// characters of it.
 std::string spectrum_base(std::string_view fname);
-// An output file of a data set: base name + fixed suffix.
+// An output file of a data set: folder + base name + fixed suffix.
 std::string output_name(std::string_view fname, std::string_view suffix);
 
 }  // namespace mvk

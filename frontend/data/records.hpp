@@ -1,5 +1,5 @@
 #pragma once
-// Reading the records of a data file: one line per record, whatever its line end.
+// Reading the records of a data file: one line per record, whatever its line ends.
 #include <istream>
 #include <string>
 
@@ -7,12 +7,31 @@
 
 namespace mvk {
 
-// Reads the next record as it stands in the file, without its line end (LF or CR LF).
-// False at end of file.
+// Reads the next record as it stands in the file, without its line end. A record ends at a
+// line feed, a carriage return and line feed, or a carriage return alone, in any mix within
+// one file (data-bank files come with all three, and CR CR LF, which leaves an empty record
+// between its two ends). False at end of file.
 inline bool read_raw_record(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  using traits = std::istream::traits_type;
+  line.clear();
+  const std::istream::sentry ok(in, true);
+  if (!ok) return false;
+  std::streambuf& buf = *in.rdbuf();
+  for (;;) {
+    const traits::int_type c = buf.sbumpc();
+    if (traits::eq_int_type(c, traits::eof())) {
+      // A last record without a line end is a record; nothing at all is the end of the file.
+      in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !line.empty();
+    }
+    const char ch = traits::to_char_type(c);
+    if (ch == '\n') return true;
+    if (ch == '\r') {
+      if (traits::eq_int_type(buf.sgetc(), traits::to_int_type('\n'))) buf.sbumpc();
+      return true;
+    }
+    line.push_back(ch);
+  }
 }
 
 // Reads the next record as the readers see it: line end dropped and every TAB counted as

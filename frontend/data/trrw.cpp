@@ -23,7 +23,10 @@ struct DataLine {
   int year = 0;
   int value[10] = {};
   int depth[10] = {};
+  bool blank[10] = {};  // the value's field (and, for indices, its depth's) holds only blanks
 };
+
+bool blank_field(std::string_view f) { return f.find_first_not_of(' ') == std::string_view::npos; }
 
 // A decadal data line. The id width and the year field are fixed by where a "-" stands: the
 // 4-column year follows an id of 8 (ring widths) or 6 (indices) characters, a 5-column year
@@ -37,10 +40,13 @@ bool parse_line(const std::string& line, bool ring, DataLine& d) {
   if (!fmt::read_int(fmt::field(line, idw + 1, yw), d.year)) return false;
   for (int k = 0; k < 10; ++k) {
     if (ring) {
-      if (!fmt::read_int(fmt::field(line, 13 + 6 * k, 6), d.value[k])) return false;
-    } else if (!fmt::read_int(fmt::field(line, 11 + 7 * k, 4), d.value[k]) ||
-               !fmt::read_int(fmt::field(line, 15 + 7 * k, 3), d.depth[k])) {
-      return false;
+      const std::string_view v = fmt::field(line, 13 + 6 * k, 6);
+      if (!fmt::read_int(v, d.value[k])) return false;
+      d.blank[k] = blank_field(v);
+    } else {
+      const std::string_view v = fmt::field(line, 11 + 7 * k, 4), n = fmt::field(line, 15 + 7 * k, 3);
+      if (!fmt::read_int(v, d.value[k]) || !fmt::read_int(n, d.depth[k])) return false;
+      d.blank[k] = blank_field(v) && blank_field(n);
     }
   }
   return true;
@@ -66,20 +72,22 @@ long long thousandths(REAL x) {
   return std::llround(static_cast<double>(p));
 }
 
-// A non-data line met while reading: title, header lines, screen and log echo.
+// A non-data line met while reading: title, header lines, screen and log echo. The lines
+// are kept as they stand; the echo shows their control characters as "?".
 void note_title(Console& con, SeriesIO& s, const std::string& line, int count) {
+  const std::string shown = visible(line);
   if (count == 1) {
     s.ttl = line;
     if (s.head) (*s.head)[0] = line;
     con.blank();
     con.put(" title of data:");
-    con.put(" " + line);
-    if (s.log) *s.log << '\n' << std::string(9, ' ') << "title of data:\n " << line << '\n';
+    con.put(" " + shown);
+    if (s.log) *s.log << '\n' << std::string(9, ' ') << "title of data:\n " << shown << '\n';
     return;
   }
   if (s.head && count <= 3) (*s.head)[static_cast<std::size_t>(count - 1)] = line;
-  con.put(" " + line);
-  if (s.log) *s.log << ' ' << line << '\n';
+  con.put(" " + shown);
+  if (s.log) *s.log << ' ' << shown << '\n';
 }
 
 // A free-format series: title lines, then a header "n  count  year  (format)", then the
@@ -139,15 +147,20 @@ void read_series(Console& con, SeriesMode mode, SeriesIO& s) {
     for (auto& h : *s.head) h = kBlank100;
   int nondata = 0;
   bool first = true;
+  int last_written = 0;  // values up to the last one whose field was not blank
   std::string raw, line;
   DataLine d;
+  // A series that ends without its end marker ends after its last value that is not blank:
+  // the blank fields of its last line are no rings.
+  auto end_unmarked = [&] {
+    s.n = last_written;
+    s.no_marker = s.n > 0;
+  };
   for (;;) {
     if (!read_record(*s.in, raw)) {
-      if (s.n > 0) {
-        // The file ends inside a series: it is kept and the caller is told.
-        s.no_marker = true;
-        return;
-      }
+      // The file ends inside a series: it is kept and the caller is told.
+      end_unmarked();
+      if (s.n > 0) return;
       s.n = -999;
       s.ncall = -999;
       return;
@@ -156,14 +169,14 @@ void read_series(Console& con, SeriesMode mode, SeriesIO& s) {
     if (s.n == 0 && line[79] == '#') {
       datar(con, line, s);
       s.id = line.substr(0, 8);
-      if (s.log) *s.log << '\n' << std::string(9, ' ') << "title of data:  " << line << "\n\n";
+      if (s.log) *s.log << '\n' << std::string(9, ' ') << "title of data:  " << visible(line) << "\n\n";
       return;
     }
     if (fmt::field(line, ring ? 9 : 7, 4).find_first_not_of(' ') == std::string_view::npos) continue;
     if (!parse_line(line, ring, d)) {
       ++nondata;
       if (nondata > kNonDataLimit) {
-        if (s.n > 0) s.no_marker = true;
+        end_unmarked();
         return;
       }
       note_title(con, s, line, nondata);
@@ -191,6 +204,7 @@ void read_series(Console& con, SeriesMode mode, SeriesIO& s) {
       s.x[s.n] = static_cast<REAL>(v) * (ring ? 0.01f : 0.001f);
       if (keep_depth) s.nsamp[s.n] = d.depth[j - 1];
       ++s.n;
+      if (!d.blank[j - 1]) last_written = s.n;
     }
   }
 }

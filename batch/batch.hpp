@@ -1,0 +1,18 @@
+#pragma once
+// The batch program: every data file named in a list file goes through the steps of an
+// interactive run, with the first data set's index kind and chronology options kept for the
+// rest, another curve fit offered before a data set's chronologies are written, its curve fit
+// optionally carried over to the next data set, and every chronology appended to the four
+// summary chronology files.
+#include "console.hpp"
+#include "datamodel.hpp"
+#include "run_loop.hpp"
+
+namespace mvk {
+
+// Runs the whole batch with the program's engine; ends by throwing ProgramExit.
+[[noreturn]] void run_batch(Console& con, const Build& build);
+// The same with the given engine pass (tests drive the batch with an engine of their own).
+[[noreturn]] void run_batch(Console& con, const Build& build, const EnginePass& pass);
+
+}  // namespace mvk

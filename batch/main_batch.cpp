@@ -1,0 +1,10 @@
+// Morvakent_batch: the list-file program.
+#include "batch.hpp"
+#include "mainprog.hpp"
+
+namespace {
+// The plotting library must find its data before the first plot.
+const bool plplot_lib_set = (mvk::PLPLOT_fonts(), true);
+}  // namespace
+
+int main() { return mvk::program_main(mvk::run_batch, mvk::Build::batch_build()); }

@@ -1,0 +1,241 @@
+// Morvakent_batch run end to end on lists of the bundled data sets: the questions of the first
+// data set and the options later ones take over, another curve fit before a data set's
+// chronologies are written, the summary chronology files block by block against each data
+// set's own chronology file, and the endings of a batch. Empty lines answer every question the
+// tests do not name (the engine's and the plots' included).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e_harness.hpp"
+
+namespace {
+
+const char* const kSummaries[] = {"STD_Crns.txt", "SSF_Crns.txt", "STDSTB_Crns.txt",
+                                  "SSFSTB_Crns.txt"};
+
+const std::string kListPrompt = "Signal Free list file name";
+const std::string kIndexKind = "Compute Indices by [R]atios or residual<[S]>";
+const std::string kGeneralMenu = "Opt <8> is default, hit <RET> for it";
+const std::string kWindow = "Default window width is 51 years, 0 to skip";
+const std::string kTryAnother = "Want to try a different curve fit option? y/<n>";
+const std::string kSameWay = "This is your default now. So, Yes or No? <Y>/N";
+const std::string kRcsQuestion = "Different RCS detrending?";
+const std::string kNormalEnd = " Normal termination of program Morvakent_batch_ZOL\n";
+
+// A batch run in a folder of its own holding the named data sets and the list file.
+struct BatchRun {
+  e2e::TempDir dir;
+  e2e::Session s;
+  BatchRun(const std::vector<std::string>& data, const std::string& list)
+      : s((prepare(dir, data, list), MVK_EXE_BATCH), dir.path()) {}
+  static int prepare(const e2e::TempDir& dir, const std::vector<std::string>& data,
+                     const std::string& list) {
+    for (const auto& name : data) e2e::copy_data(name, dir.path());
+    e2e::write_file(dir / "list.txt", list);
+    return 0;
+  }
+  // Answers the prompts in order; every other read gets an empty line.
+  void answers(const std::vector<std::pair<std::string, std::string>>& script) {
+    for (const auto& [prompt, answer] : script) ASSERT_TRUE(s.answer_at(prompt, answer)) << prompt;
+  }
+  std::string file(const std::string& name) const { return e2e::read_file(dir / name); }
+};
+
+// The decadal blocks of a chronology file, each from its first title line to the next one.
+std::vector<std::string> blocks(const std::string& tuc) {
+  const std::string title = tuc.substr(0, tuc.find('\n') + 1);
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < tuc.size();) {
+    std::size_t next = tuc.find("\n" + title, at);
+    next = next == std::string::npos ? tuc.size() : next + 1;
+    out.push_back(tuc.substr(at, next - at));
+    at = next;
+  }
+  return out;
+}
+
+// The screen of one data set: from its box to the next one (or the end).
+std::string data_set_screen(const std::string& out, int n) {
+  const auto box = [&](int k) {
+    return out.find(" Data set number " + std::string(k < 10 ? "  " : " ") + std::to_string(k) +
+                    " being processed: ");
+  };
+  const auto from = box(n);
+  if (from == std::string::npos) return "";
+  const auto to = box(n + 1);
+  return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// The option lines of a run log: from the curve-fit heading to the end of the tweak lines.
+std::string option_lines(const std::string& log) {
+  const auto from = log.find(" CURVE FIT OPTION AT THE BEGINNING:");
+  const std::string last = "EXCESSIVE SIGNAL FREE ITERATIONS.\n";
+  const auto to = log.find(last, from);
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return log.substr(from, to + last.size() - from);
+}
+
+// Each summary file holds, in list order, the block of its kind of every data set's own
+// chronology file.
+void expect_summaries_from(const BatchRun& b, const std::vector<std::string>& bases,
+                           std::size_t kinds) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    std::string expected;
+    if (k < kinds)
+      for (const auto& base : bases) {
+        const auto own = blocks(b.file(base + "_crns_tuc.txt"));
+        ASSERT_EQ(own.size(), kinds) << base;
+        expected += own[k];
+      }
+    EXPECT_EQ(b.file(kSummaries[k]), expected) << kSummaries[k];
+  }
+}
+
+// Three data sets as a new user types them: the first with RCS and its curve fit taken over
+// by the second ("y"), the third asked again ("n") and run once more with another curve fit.
+TEST(BatchE2E, ThreeDataSetsTakeOverOptionsAndFillTheSummaryFiles) {
+  BatchRun b({"nd013.rwl", "co021.rwl", "ca533.rwl"}, "nd013.rwl\nco021.rwl\nca533.rwl\n");
+  b.answers({{kListPrompt, "list.txt\n"},
+             {kIndexKind, "r\n"},
+             {kGeneralMenu, "-2\n"},
+             {kTryAnother, "\n"},
+             {kSameWay, "y\n"},
+             {kTryAnother, "\n"},
+             {kSameWay, "n\n"},
+             {kTryAnother, "Y\n"},
+             {kGeneralMenu, "6\n"},
+             {kTryAnother, "\n"},
+             {kSameWay, "\n"},
+             {kNormalEnd, "\n"}});
+  const auto r = b.s.finish(120);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  // Every per-data-set file and the four summary files.
+  for (const char* base : {"nd013", "co021", "ca533"})
+    for (const char* suffix : {"_out_vbatch_ZOL.txt", "_crns_col.txt", "_crns_tuc.txt", "_spectra.txt"})
+      EXPECT_TRUE(e2e::fs::exists(b.dir / (std::string(base) + suffix))) << base << suffix;
+  expect_summaries_from(b, {"nd013", "co021", "ca533"}, 4);
+
+  // Questions of the first data set only; the second shows no curve-fit menu.
+  const std::string s1 = data_set_screen(r.out, 1), s2 = data_set_screen(r.out, 2),
+                    s3 = data_set_screen(r.out, 3);
+  EXPECT_NE(s1.find(kWindow), std::string::npos);
+  for (const std::string* s : {&s2, &s3}) {
+    EXPECT_EQ(s->find(kIndexKind), std::string::npos);
+    EXPECT_EQ(s->find(kWindow), std::string::npos);
+  }
+  EXPECT_EQ(s2.find(kGeneralMenu), std::string::npos);
+  EXPECT_NE(s1.find(" Same signal free curve fit option used next:    -2\n"), std::string::npos);
+  EXPECT_NE(s2.find(" Different signal free curve fit option used next\n"), std::string::npos);
+
+  // The second data set's run log repeats the first's index-kind and option lines.
+  const std::string log1 = b.file("nd013_out_vbatch_ZOL.txt");
+  const std::string log2 = b.file("co021_out_vbatch_ZOL.txt");
+  const std::string opts = option_lines(log1);
+  EXPECT_NE(opts.find(" REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"), std::string::npos) << log1;
+  EXPECT_NE(opts.find(" ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION: AGE-DEPENDENT SPLINE\n"),
+            std::string::npos);
+  EXPECT_EQ(option_lines(log2), opts) << log2;
+  for (const std::string* log : {&log1, &log2})
+    EXPECT_NE(log->find("\n TREE-RING INDICES ARE CALCULATED AS RATIOS OF EXPECTED GROWTH\n"),
+              std::string::npos);
+
+  // RCS for the first two, not for the third, in neither of its runs.
+  EXPECT_NE(s1.find(kRcsQuestion), std::string::npos);
+  EXPECT_NE(s2.find(kRcsQuestion), std::string::npos);
+  EXPECT_EQ(s3.find(kRcsQuestion), std::string::npos);
+  EXPECT_FALSE(e2e::fs::exists(b.dir / "ca533_RCScurves.txt"));
+
+  // The third: the age-dependent spline, then the repeat with the mean line; the repeat asks
+  // only the curve-fit menu.
+  const std::string log3 = b.file("ca533_out_vbatch_ZOL.txt");
+  EXPECT_TRUE(e2e::has_lines(
+      "\n CURVE FIT OPTION AT THE BEGINNING:\n"
+      " AGE-DEPENDENT SPLINE WITH END INCREASING ALLOWED AND START:  OPT    8   50 YEARS\n",
+      log3))
+      << log3;
+  const auto changed = log3.find(" SIGNAL FREE CURVE FIT OPTION CHANGED FOR DATA SET:   3\n");
+  ASSERT_NE(changed, std::string::npos);
+  EXPECT_NE(log3.find(" CURVE FIT OPTION AT THE BEGINNING:\n HORIZONTAL LINE THROUGH MEAN:  OPT    6\n",
+                      changed),
+            std::string::npos);
+  const auto repeat = s3.find(" Signal free curve fit option changed for data set:   3\n");
+  ASSERT_NE(repeat, std::string::npos);
+  EXPECT_EQ(s3.find("How to calculate the mean chronology", repeat), std::string::npos);
+  EXPECT_NE(b.file("ca533_crns_tuc.txt").find("  stdcrn\n"), std::string::npos);
+}
+
+// A list whose last record is empty ends normally after its data sets; summary files that no
+// data set writes to (no running RBAR window) keep nothing of an earlier batch. The data set is
+// censored by segment length on the way.
+TEST(BatchE2E, EmptyLastRecordEndsNormallyAndUnusedSummariesAreEmptied) {
+  BatchRun b({"co021.rwl"}, "co021.rwl\n\n");
+  for (const char* f : kSummaries) e2e::write_file(b.dir / f, "left by an earlier batch\n");
+  b.answers({{kListPrompt, "list.txt\n"},
+             {"Keep series over a COMMON PERIOD only", "2\n"},
+             {"Enter the MINIMUM segment length", "300\n"},
+             {kWindow, "0\n"},
+             {kSameWay, "\n"},
+             {kNormalEnd, "\n"}});
+  const auto r = b.s.finish(120);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(kNormalEnd), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Data set number   2"), std::string::npos);
+  EXPECT_EQ(r.out.find("WTF!"), std::string::npos);
+  // The censored statistics are headed in mixed case on the batch's screen only.
+  EXPECT_NE(r.out.find("\n Censored Data Set              MIN"), std::string::npos) << r.out;
+  EXPECT_NE(b.file("co021_out_vbatch_ZOL.txt").find("\n CENSORED DATA SET              MIN"),
+            std::string::npos);
+  expect_summaries_from(b, {"co021"}, 2);
+}
+
+// A data file that cannot be opened, or one without a single series, ends the batch with its
+// message; the earlier data set's blocks are complete and the records after it are not taken.
+TEST(BatchE2E, UnusableDataFileEndsTheBatchWithEarlierBlocksIntact) {
+  struct Case {
+    const char* name;
+    const char* content;  // nullptr: no such file
+    const char* message;
+  };
+  const Case cases[] = {{"missing.rwl", nullptr, " WTF! Error opening data file: "},
+                        {"empty.rwl", "", " No series were read from data file: "}};
+  for (const Case& c : cases) {
+    BatchRun b({"co021.rwl", "ca533.rwl"}, std::string("co021.rwl\n") + c.name + "\nca533.rwl\n");
+    if (c.content) e2e::write_file(b.dir / c.name, c.content);
+    b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {c.message, "\n"}});
+    const auto r = b.s.finish(120);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string name = c.name;
+    EXPECT_TRUE(e2e::has_lines(
+        std::string("\n") + c.message + name + std::string(50 - name.size(), ' ') + "\n", r.out))
+        << r.out;
+    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos) << c.name;
+    EXPECT_EQ(r.out.find("Data set number   3"), std::string::npos) << c.name;
+    EXPECT_FALSE(e2e::fs::exists(b.dir / "ca533_out_vbatch_ZOL.txt")) << c.name;
+    expect_summaries_from(b, {"co021"}, 4);
+  }
+}
+
+// Gaps in a data set end the batch abnormally after the earlier data sets' blocks.
+TEST(BatchE2E, GapsEndTheBatchWithEarlierBlocksIntact) {
+  BatchRun b({"co021.rwl", "ca533.rwl"}, "co021.rwl\ngaps.rwl\nca533.rwl\n");
+  // A ring-width file with one negative value.
+  e2e::write_file(b.dir / "gaps.rwl",
+                  "gap000011900   100   120   -13   140   150   160   170   180   190   200\n"
+                  "gap000011910   110   120   999\n");
+  b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {"Abnormal termination", "\n"}});
+  const auto r = b.s.finish(120);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(e2e::has_lines(" Missing (negative) values encountered:         1\n"
+                             " Run the data set through ZEDRAN to fill the gaps and save the data.\n"
+                             "\n Abnormal termination of program Morvakent_ batch_ZOL\n",
+                             r.out))
+      << r.out;
+  EXPECT_EQ(r.out.find("Data set number   3"), std::string::npos);
+  expect_summaries_from(b, {"co021"}, 4);
+}
+
+}  // namespace
