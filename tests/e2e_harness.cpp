@@ -206,6 +206,18 @@ std::vector<std::string> list_files(const fs::path& dir) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult begins_with_lines(const std::string& expected, const std::string& actual) {
+  const auto e = split_lines(expected);
+  auto a = split_lines(actual);
+  if (a.size() < e.size())
+    return ::testing::AssertionFailure() << "expected at least " << e.size() << " lines, got " << a.size()
+                                         << "\n--- whole output ---\n" << actual;
+  a.resize(e.size());
+  std::string head;
+  for (const auto& l : a) head += l + "\n";
+  return same_lines(expected, head);
+}
+
 ::testing::AssertionResult has_lines(const std::string& expected, const std::string& actual) {
   auto e = split_lines(expected), a = split_lines(actual);
   if (e.empty()) return ::testing::AssertionSuccess();

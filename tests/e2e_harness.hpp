@@ -73,6 +73,8 @@ std::vector<std::string> list_files(const fs::path& dir);
 
 // Line-by-line comparison that names the first differing line.
 ::testing::AssertionResult same_lines(const std::string& expected, const std::string& actual);
+// The lines of expected are the first lines of actual (more may follow).
+::testing::AssertionResult begins_with_lines(const std::string& expected, const std::string& actual);
 // expected appears in actual as a run of consecutive whole lines.
 ::testing::AssertionResult has_lines(const std::string& expected, const std::string& actual);
 
