@@ -131,6 +131,53 @@ bool Session::wait_for(const std::string& text, int timeout_s) {
 
 void Session::signal(int sig) { kill(pid_, sig); }
 
+std::string Session::output() const { return read_file(out_); }
+
+RunResult converse(const std::string& exe, const fs::path& dir, const std::vector<Step>& steps,
+                   const std::string& rest, int timeout_s) {
+  Session s(exe, dir);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  std::size_t pos = 0;  // the screen before pos has been answered
+  auto gone = [&](const std::string& note) {
+    RunResult r = s.finish(5);
+    r.status = -1;
+    r.out += "\n[converse: " + note + "]\n";
+    return r;
+  };
+  try {
+    for (const Step& step : steps) {
+      for (;;) {
+        const bool ended = s.ended();  // before the output is read: nothing more comes after
+        const std::string out = s.output();
+        const auto at = out.find(step.prompt, pos);
+        const auto menu = out.find(kPlotMenuPrompt, pos);
+        if (at != std::string::npos && (menu == std::string::npos || at < menu)) {
+          s.send(step.answer);
+          pos = at + step.prompt.size();
+          break;
+        }
+        if (menu != std::string::npos) {
+          s.send("\n");
+          pos = menu + kPlotMenuPrompt.size();
+          continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return gone("timed out before \"" + step.prompt + "\"");
+        if (ended) return gone("ended before \"" + step.prompt + "\"");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+  } catch (const std::runtime_error&) {
+    return gone("the program stopped reading");
+  }
+  try {
+    s.send(rest);
+  } catch (const std::runtime_error&) {
+    // The program ended before the rest was needed: its own status tells how.
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+  return s.finish(std::max(1, static_cast<int>(left.count())));
+}
+
 RunResult Session::finish(int timeout_s) {
   if (to_child_ >= 0) close(to_child_);
   to_child_ = -1;
