@@ -260,6 +260,8 @@ MenuExit plot_template(Console& con, PlotDevice& dev, const PlotRoutine& r) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // PLplot loads its device drivers through libltdl, which keeps the module records for the
-// life of the process; the leak checker of sanitizer builds is told so.
+// life of the process; the leak checker of sanitizer builds is told so, and keeps its table of
+// suppressions used off the program's screen.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libltdl.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

@@ -164,6 +164,53 @@ bool Session::answer_at(const std::string& prompt, const std::string& answer,
   }
 }
 
+std::string Session::output() const { return read_file(out_); }
+
+RunResult converse(const std::string& exe, const fs::path& dir, const std::vector<Step>& steps,
+                   const std::string& rest, int timeout_s) {
+  Session s(exe, dir);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  std::size_t pos = 0;  // the screen before pos has been answered
+  auto gone = [&](const std::string& note) {
+    RunResult r = s.finish(5);
+    r.status = -1;
+    r.out += "\n[converse: " + note + "]\n";
+    return r;
+  };
+  try {
+    for (const Step& step : steps) {
+      for (;;) {
+        const bool ended = s.ended();  // before the output is read: nothing more comes after
+        const std::string out = s.output();
+        const auto at = out.find(step.prompt, pos);
+        const auto menu = out.find(kPlotMenuPrompt, pos);
+        if (at != std::string::npos && (menu == std::string::npos || at < menu)) {
+          s.send(step.answer);
+          pos = at + step.prompt.size();
+          break;
+        }
+        if (menu != std::string::npos) {
+          s.send("\n");
+          pos = menu + kPlotMenuPrompt.size();
+          continue;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return gone("timed out before \"" + step.prompt + "\"");
+        if (ended) return gone("ended before \"" + step.prompt + "\"");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+  } catch (const std::runtime_error&) {
+    return gone("the program stopped reading");
+  }
+  try {
+    s.send(rest);
+  } catch (const std::runtime_error&) {
+    // The program ended before the rest was needed: its own status tells how.
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+  return s.finish(std::max(1, static_cast<int>(left.count())));
+}
+
 RunResult Session::finish(int timeout_s) {
   if (to_child_ >= 0) close(to_child_);
   to_child_ = -1;
@@ -237,6 +284,18 @@ std::vector<std::string> list_files(const fs::path& dir) {
     return ::testing::AssertionFailure() << "expected " << e.size() << " lines, got " << a.size()
                                          << "\n--- whole output ---\n" << actual;
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult begins_with_lines(const std::string& expected, const std::string& actual) {
+  const auto e = split_lines(expected);
+  auto a = split_lines(actual);
+  if (a.size() < e.size())
+    return ::testing::AssertionFailure() << "expected at least " << e.size() << " lines, got " << a.size()
+                                         << "\n--- whole output ---\n" << actual;
+  a.resize(e.size());
+  std::string head;
+  for (const auto& l : a) head += l + "\n";
+  return same_lines(expected, head);
 }
 
 ::testing::AssertionResult has_lines(const std::string& expected, const std::string& actual) {

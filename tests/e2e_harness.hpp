@@ -56,6 +56,10 @@ class Session {
   // timeout_s seconds pass first.
   bool answer_at(const std::string& prompt, const std::string& answer,
                  const std::string& filler = "\n", int timeout_s = 300);
+  // What the program has printed so far.
+  std::string output() const;
+  // True once the program has ended.
+  bool ended() { return reap(false); }
   // Closes standard input and waits for the end (killing the program after timeout_s).
   RunResult finish(int timeout_s = 60);
 
@@ -69,6 +73,22 @@ class Session {
   bool reap(bool block);
 };
 
+// The question of every plot options menu.
+inline const std::string kPlotMenuPrompt = "enter option number > ";
+
+// One answer, typed when its question shows.
+struct Step {
+  std::string prompt;  // text that ends the question on the screen
+  std::string answer;
+};
+
+// Runs exe with cwd = dir as a user at a terminal would: each step's answer is typed when its
+// question has shown (after the previous step's), every plot options menu met before it is
+// answered with RETURN (continue), then `rest` is typed and the run awaited. A question that
+// never shows ends the run with status -1 and a note at the end of the output.
+RunResult converse(const std::string& exe, const fs::path& dir, const std::vector<Step>& steps,
+                   const std::string& rest, int timeout_s = 120);
+
 // A file of the test data folder copied into dir (under the same name, or as_name).
 void copy_data(const std::string& name, const fs::path& dir, const std::string& as_name = "");
 std::string data_path(const std::string& name);
@@ -81,6 +101,8 @@ std::vector<std::string> list_files(const fs::path& dir);
 
 // Line-by-line comparison that names the first differing line.
 ::testing::AssertionResult same_lines(const std::string& expected, const std::string& actual);
+// The lines of expected are the first lines of actual (more may follow).
+::testing::AssertionResult begins_with_lines(const std::string& expected, const std::string& actual);
 // expected appears in actual as a run of consecutive whole lines.
 ::testing::AssertionResult has_lines(const std::string& expected, const std::string& actual);
 

@@ -177,30 +177,77 @@ inline int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The series blocks of a decadal ring-width file, read through the program's own reader.
+// The reference file written by tests/reference/engine_std_ref.py: a small data set and its
+// standard chronologies worked out independently.
+struct RefCase {
+  std::string name;
+  int iopt = 0, iresid = 0, centre = 0, nyr = 0;
+  std::vector<double> crn, spread, depth, adj;
+};
+struct Reference {
+  std::vector<Series> series;
+  std::vector<RefCase> cases;
+};
+inline Reference read_reference() {
+  Reference r;
+  std::ifstream in(std::string(MVK_TEST_DATA) + "/../reference/engine_std_ref.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream h(line);
+    std::string kind;
+    h >> kind;
+    if (kind == "series") {
+      Series s;
+      int n = 0;
+      h >> s.id >> s.first >> n;
+      std::getline(in, line);
+      for (double v : numbers(line)) s.x.push_back(static_cast<REAL>(v));
+      r.series.push_back(s);
+    } else if (kind == "case") {
+      RefCase c;
+      h >> c.name >> c.iopt >> c.iresid >> c.centre >> c.nyr;
+      for (auto* v : {&c.crn, &c.spread, &c.depth, &c.adj}) {
+        std::getline(in, line);
+        *v = numbers(line);
+      }
+      r.cases.push_back(c);
+    }
+  }
+  return r;
+}
+
+// The series blocks of a decadal ring-width file (or, with mode ir, of a decadal index file
+// with its sample depths), read through the program's own reader.
 struct ReadSeries {
   std::string id;
   int first = 0;
   std::vector<REAL> x;
+  std::vector<int> depth;  // mode ir only
 };
-inline std::vector<ReadSeries> read_series_file(const std::string& path) {
+inline std::vector<ReadSeries> read_series_file(const std::string& path,
+                                                mvk::SeriesMode mode = mvk::SeriesMode::mr) {
   std::istringstream in(e2e::read_file(path));
   ScriptedConsole sc("");
   std::vector<REAL> x(9000);
+  std::vector<int> depth(9000);
   std::array<std::string, 3> head;
   std::vector<ReadSeries> out;
   int ncall = 0;
   for (int guard = 0; guard < 5000; ++guard) {
     mvk::SeriesIO s;
     s.x = x.data();
+    s.nsamp = depth.data();
     s.nmax = 9000;
     s.in = &in;
     s.ncall = ncall;
     s.head = &head;
-    mvk::trrw(sc.con, mvk::SeriesMode::mr, s);
+    mvk::trrw(sc.con, mode, s);
     ncall = s.ncall;
     if (ncall == -999) break;
-    out.push_back({s.id, s.iyr1, std::vector<REAL>(x.begin(), x.begin() + std::max(s.n, 0))});
+    const auto n = static_cast<std::ptrdiff_t>(std::max(s.n, 0));
+    ReadSeries r{s.id, s.iyr1, std::vector<REAL>(x.begin(), x.begin() + n), {}};
+    if (mode == mvk::SeriesMode::ir) r.depth.assign(depth.begin(), depth.begin() + n);
+    out.push_back(std::move(r));
   }
   return out;
 }

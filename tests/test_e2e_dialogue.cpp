@@ -45,8 +45,11 @@ const std::string kRunLoopLog =
     " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?):       0.000\n";
 const std::vector<std::string> kChronoFiles = {"cen4_crns_col.txt", "cen4_crns_tuc.txt"};
 
-const std::string kEndScreen =
-    kRunLoopScreen +
+const std::string kBeginLine = " OKAY, LET US BEGIN:\n";
+// After the begin line the engine runs the data set with its own questions and plot menus,
+// all answered by default, and the run ends normally.
+const std::string kEngineDefaults(5000, '\n');
+const std::string kNormalEnd =
     "\n"
     " Normal termination of Morvakent_Version Morvakent_2019 \n"
     "\n"
@@ -66,7 +69,8 @@ const std::string kTableHead = "\n                                 NS   IFY   IL
 
 struct Run {
   int status = -1;
-  std::string screen;  // from the blank line before the censoring menu on
+  std::string screen;  // from the blank line before the censoring menu to the begin line
+  std::string engine;  // what follows the begin line
   std::string log;
   std::vector<std::string> files;
   e2e::TempDir dir;
@@ -80,9 +84,37 @@ std::unique_ptr<Run> run(const std::string& answers) {
   r->status = res.status;
   const auto at = res.out.find(" Series processing options");
   r->screen = at == std::string::npos ? res.out : res.out.substr(at - 1);
+  const auto begin = r->screen.find(kBeginLine);
+  if (begin != std::string::npos) {
+    r->engine = r->screen.substr(begin + kBeginLine.size());
+    r->screen.resize(begin + kBeginLine.size());
+  }
   r->log = e2e::read_file(r->dir / kLog);
   r->files = e2e::list_files(r->dir.path());
   return r;
+}
+
+bool ends_normally(const std::string& out) {
+  return out.size() >= kNormalEnd.size() &&
+         out.compare(out.size() - kNormalEnd.size(), kNormalEnd.size(), kNormalEnd) == 0;
+}
+
+// The data set, the run log and the chronology files are there, and the only censored data
+// set (a name with "=") is the one given (none when empty).
+void expect_files(const Run& r, const std::string& censored) {
+  for (const std::string& f : {std::string("cen4.rwl"), kLog, kChronoFiles[0], kChronoFiles[1]})
+    EXPECT_NE(std::find(r.files.begin(), r.files.end(), f), r.files.end()) << f;
+  std::vector<std::string> sets;
+  std::copy_if(r.files.begin(), r.files.end(), std::back_inserter(sets),
+               [](const std::string& f) { return f.find('=') != std::string::npos; });
+  EXPECT_EQ(sets, censored.empty() ? std::vector<std::string>{}
+                                   : std::vector<std::string>{censored});
+}
+
+// A completed run: exit status 0 and the normal termination at the end.
+void expect_normal_end(const Run& r) {
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(ends_normally(r.engine)) << r.engine;
 }
 
 std::string stats_screen(const char* values, const char* counts) {
@@ -147,21 +179,18 @@ TEST(DialogueE2E, EveryCensoringChoiceWritesItsCensoredDataSet) {
        "    31    31    31    31    31", "     2     2     2     2     2"},
   };
   for (const auto& c : cases) {
-    auto r = run(std::string(c.answers) + "3\n" + kChronoDefaults + "\n");
-    EXPECT_EQ(r->status, 0) << c.file;
+    SCOPED_TRACE(c.file);
+    auto r = run(std::string(c.answers) + "3\n" + kChronoDefaults + kEngineDefaults);
+    expect_normal_end(*r);
     EXPECT_TRUE(e2e::same_lines(kCensorMenu + c.screen + created(c.file) +
                                     stats_screen(c.values, c.counts) + kGeneral + kChronoScreen +
-                                    kEndScreen,
-                                r->screen))
-        << c.file;
-    EXPECT_TRUE(e2e::same_lines(
+                                    kRunLoopScreen,
+                                r->screen));
+    EXPECT_TRUE(e2e::begins_with_lines(
         kLogHead + "\n" + c.logline + "\n" + stats_log(c.values, c.counts) +
             "\n CURVE FIT OPTION:\n LINEAR REGRESSION ANY SLOPE:  OPT    3\n" + kChronoLog,
-        r->log))
-        << c.file;
-    std::vector<std::string> files{"cen4.rwl", c.file, kLog, kChronoFiles[0], kChronoFiles[1]};
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(r->files, files) << c.file;
+        r->log));
+    expect_files(*r, c.file);
     EXPECT_EQ(e2e::read_file(r->dir / c.file),
               e2e::read_file(e2e::data_path(std::string("cen4_expected/") + c.file)))
         << c.file;
@@ -169,17 +198,16 @@ TEST(DialogueE2E, EveryCensoringChoiceWritesItsCensoredDataSet) {
 }
 
 TEST(DialogueE2E, EmptyAnswersEverywhereTakeEveryDefault) {
-  auto r = run("\n\n\n\n" + kChronoDefaults + "\n");
-  EXPECT_EQ(r->status, 0);
+  auto r = run("\n\n\n\n" + kChronoDefaults + kEngineDefaults);
+  expect_normal_end(*r);
   EXPECT_TRUE(e2e::same_lines(
-      kCensorMenu + kGeneral + kStiffness + kEnd + kChronoScreen + kEndScreen, r->screen));
-  EXPECT_TRUE(e2e::same_lines(kLogHead +
-                                  "\n CURVE FIT OPTION:\n"
-                                  " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n" +
-                                  kChronoLog,
-                              r->log));
-  EXPECT_EQ(r->files, (std::vector<std::string>{"cen4.rwl", kChronoFiles[0], kChronoFiles[1],
-                                                kLog}));  // no censored data set
+      kCensorMenu + kGeneral + kStiffness + kEnd + kChronoScreen + kRunLoopScreen, r->screen));
+  EXPECT_TRUE(e2e::begins_with_lines(kLogHead +
+                                         "\n CURVE FIT OPTION:\n"
+                                         " AGE-DEPENDENT SPLINE SMOOTHING AND START:  OPT    8   50\n" +
+                                         kChronoLog,
+                                     r->log));
+  expect_files(*r, "");  // no censored data set
 }
 
 TEST(DialogueE2E, InvalidAnswersAreAskedAgain) {
@@ -189,10 +217,10 @@ TEST(DialogueE2E, InvalidAnswersAreAskedAgain) {
   const std::string answers =
       "8\n2\n81\n\n4\n1825\n"
       "abc\n-5\n12\n4\n"
-      "3\n1\n24\n101\n9\n-10\n4\n3\nxyz\n3\n0.001\nmaybe\nn\n"
-      "\n";
+      "3\n1\n24\n101\n9\n-10\n4\n3\nxyz\n3\n0.001\nmaybe\nn\n" +
+      kEngineDefaults;
   auto r = run(answers);
-  EXPECT_EQ(r->status, 0);
+  expect_normal_end(*r);
   const std::string censor =
       kCensorMenu + kCensorMenu +
       "\n Enter the MINIMUM segment length                ==> \n"
@@ -213,8 +241,8 @@ TEST(DialogueE2E, InvalidAnswersAreAskedAgain) {
                              "\n Running RBAR window width must be .ge. 25\n" + kWindow + kStab +
                              kStab + kConv + kConv + kOwn + kConv + kOwn + kTweaks +
                              "\n Answer not entered as y or n\n" + kTweaks;
-  EXPECT_TRUE(e2e::same_lines(censor + curve + chrono + kEndScreen, r->screen));
-  EXPECT_TRUE(e2e::same_lines(
+  EXPECT_TRUE(e2e::same_lines(censor + curve + chrono + kRunLoopScreen, r->screen));
+  EXPECT_TRUE(e2e::begins_with_lines(
       kLogHead + "\n DATA ARE CENSORED BY MINIMUM START YEAR:  1825\n" +
           stats_log("    30    30    45    60    60", "     1     2     1     1     1") +
           "\n CURVE FIT OPTION:\n"
@@ -227,6 +255,7 @@ TEST(DialogueE2E, InvalidAnswersAreAskedAgain) {
           "  REDUCES THE CHANCES OF EXCESSIVE SIGNAL FREE ITERATIONS.\n" +
           kRunLoopLog,
       r->log));
+  expect_files(*r, "cen4_mnsy=1825.txt");
 }
 
 TEST(DialogueE2E, MedianSegmentLengthOfTheCensoredSet) {
@@ -241,19 +270,20 @@ TEST(DialogueE2E, MedianSegmentLengthOfTheCensoredSet) {
 }
 
 TEST(DialogueE2E, RcsWithThePithQuestion) {
-  auto r = run("\n-2\n\nT\n1\n0\n1\ny\n\n");
-  EXPECT_EQ(r->status, 0);
+  auto r = run("\n-2\n\nT\n1\n0\n1\ny\n" + kEngineDefaults);
+  expect_normal_end(*r);
   EXPECT_TRUE(e2e::same_lines(kCensorMenu + kGeneral + kRcsStiffness + kPith + kMean + kWindow +
                                   "\n Running RBAR variance stabilization skipped\n" + kConv +
-                                  kTweaks + kEndScreen,
+                                  kTweaks + kRunLoopScreen,
                               r->screen));
   EXPECT_TRUE(
-      e2e::same_lines(kLogHead +
+      e2e::begins_with_lines(kLogHead +
                           "\n CURVE FIT OPTION:\n REGIONAL CURVE STANDARDIZATION (RCS):  OPT   -2\n"
                           "\n NON-ROBUST ARITHMETIC MEAN CHRONOLOGY CALCULATED:      1\n"
                           "\n RUNNING RBAR WINDOW WIDTH FOR VARIANCE STABILIZATION:     0\n" +
                           kLogTweaksYes + kRunLoopLog,
                       r->log));
+  expect_files(*r, "");
 }
 
 TEST(DialogueE2E, SlashEndsTheRunAtEveryMenuAndParameterQuestion) {
@@ -326,10 +356,12 @@ TEST(DialogueE2E, RealFilesCensoredAsWorkedOutIndependently) {
   for (const auto& c : cases) {
     e2e::TempDir dir;
     e2e::copy_data(c.data, dir.path());
-    auto r =
-        e2e::run(MVK_EXE_2019, dir.path(),
-                 std::string(c.data) + "\n1\nr\n" + c.answers + "3\n" + kChronoDefaults + "\n", 60);
+    auto r = e2e::run(MVK_EXE_2019, dir.path(),
+                      std::string(c.data) + "\n1\nr\n" + c.answers + "3\n" + kChronoDefaults +
+                          kEngineDefaults,
+                      60);
     EXPECT_EQ(r.status, 0) << c.file;
+    EXPECT_TRUE(ends_normally(r.out)) << c.file;
     EXPECT_TRUE(e2e::has_lines(std::string(c.table) + "\n" + created(c.file), r.out)) << c.file;
     EXPECT_EQ(e2e::read_file(dir / c.file),
               e2e::read_file(e2e::data_path(std::string("censored_expected/") + c.file)))

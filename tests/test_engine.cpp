@@ -17,53 +17,12 @@ using mvk::Outcome;
 
 namespace {
 
-std::string ref_path(const std::string& name) {
-  return std::string(MVK_TEST_DATA) + "/../reference/" + name;
-}
-
-// The reference file written by tests/reference/engine_std_ref.py.
-struct RefCase {
-  std::string name;
-  int iopt = 0, iresid = 0, centre = 0, nyr = 0;
-  std::vector<double> crn, spread, depth, adj;
-};
-struct Reference {
-  std::vector<Series> series;
-  std::vector<RefCase> cases;
-};
-Reference read_reference() {
-  Reference r;
-  std::ifstream in(ref_path("engine_std_ref.txt"));
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream h(line);
-    std::string kind;
-    h >> kind;
-    if (kind == "series") {
-      Series s;
-      int n = 0;
-      h >> s.id >> s.first >> n;
-      std::getline(in, line);
-      for (double v : numbers(line)) s.x.push_back(static_cast<REAL>(v));
-      r.series.push_back(s);
-    } else if (kind == "case") {
-      RefCase c;
-      h >> c.name >> c.iopt >> c.iresid >> c.centre >> c.nyr;
-      for (auto* v : {&c.crn, &c.spread, &c.depth, &c.adj}) {
-        std::getline(in, line);
-        *v = numbers(line);
-      }
-      r.cases.push_back(c);
-    }
-  }
-  return r;
-}
-
 // Plots of a call that finishes: series by series the three first-versus-final plots and the
 // two chronologies, in RCS the two fit-history plots and the two chronologies; then the three
 // closing plots of the iterations.
 constexpr int kFinishSeries = 4 + 3;
 constexpr int kFinishRcs = 3 + 3;
+
 
 bool all_finite_nonnegative(const mvk::Matrix<REAL>& m, int col, int n) {
   for (int y = 1; y <= n; ++y)

@@ -22,12 +22,12 @@ struct SfCase {
   int resid = 0, nyr = 0;
   std::vector<double> crn, spread, stats;
 };
-struct Reference {
+struct SfReference {
   std::vector<Series> series;
   std::vector<SfCase> cases;
 };
-Reference read_reference() {
-  Reference r;
+SfReference read_sf_reference() {
+  SfReference r;
   std::ifstream in(std::string(MVK_TEST_DATA) + "/../reference/engine_std_ref.txt");
   std::string line;
   while (std::getline(in, line)) {
@@ -145,7 +145,7 @@ void load_restart_fixture(Harness& h) {
 class OneIteration : public testing::TestWithParam<int> {};
 
 TEST_P(OneIteration, FinalChronologyAndStatisticsMatchTheIndependentComputation) {
-  const Reference ref = read_reference();
+  const SfReference ref = read_sf_reference();
   ASSERT_EQ(ref.cases.size(), 2u);
   const SfCase& rc = ref.cases[static_cast<std::size_t>(GetParam())];
   SCOPED_TRACE(rc.name);
