@@ -10,9 +10,13 @@
 
 #include "engine_fixture.hpp"
 #include "files.hpp"
+#include "signal_free_log.hpp"
 
 using namespace enginetest;
 using mvk::Outcome;
+using sflog::IterLine;
+using sflog::iteration_lines;
+using sflog::expect_markers;
 
 namespace {
 
@@ -52,55 +56,6 @@ SfReference read_sf_reference() {
     }
   }
   return r;
-}
-
-// One convergence line of the run log, read column by column.
-struct IterLine {
-  int k = 0;
-  double v[4] = {};
-  char mark[4] = {};
-};
-const char* const kHead1 = "| -------- SIGNAL FREE CONVERGENCE STATISTICS ------- |";
-const char* const kHead2 = "UW MN ABSD     UW MD ABSD     WT MN ABSD     WT MD ABSD";
-
-std::vector<IterLine> iteration_lines(const std::string& log) {
-  const std::vector<std::string> lines = e2e::split_lines(log);
-  std::vector<IterLine> out;
-  std::size_t i = 0;
-  while (i < lines.size() && lines[i] != std::string(36, ' ') + kHead1) ++i;
-  EXPECT_LT(i + 1, lines.size()) << "no table head";
-  if (i + 1 >= lines.size()) return out;
-  EXPECT_TRUE(i > 0 && lines[i - 1].empty());
-  EXPECT_EQ(lines[i + 1], std::string(36, ' ') + kHead2);
-  // Number fields: UW MN in columns 34-46, the others in 14 columns each; a marker follows.
-  const int start[4] = {34, 48, 63, 78};
-  const int width[4] = {13, 14, 14, 14};
-  for (i += 2; i < lines.size() && lines[i].rfind(" Iter ", 0) == 0; ++i) {
-    const std::string& l = lines[i];
-    EXPECT_EQ(l.size(), 92u) << l;
-    EXPECT_EQ(l.substr(9, 24), "  Convergence Criteria: ") << l;
-    IterLine r;
-    r.k = std::stoi(l.substr(6, 3));
-    for (int m = 0; m < 4; ++m) {
-      const std::string f = l.substr(static_cast<std::size_t>(start[m] - 1), static_cast<std::size_t>(width[m]));
-      EXPECT_EQ(f[f.size() - 9], '.') << "8 decimals: " << l;
-      r.v[m] = std::stod(f);
-      r.mark[m] = l[static_cast<std::size_t>(start[m] - 1 + width[m])];
-    }
-    out.push_back(r);
-  }
-  return out;
-}
-
-// The markers: "*" exactly where a statistic falls below every earlier one of the call.
-void expect_markers(const std::vector<IterLine>& it) {
-  for (int m = 0; m < 4; ++m) {
-    double low = 9999.0;
-    for (const IterLine& r : it) {
-      EXPECT_EQ(r.mark[m], r.v[m] < low ? '*' : ' ') << "iteration " << r.k << " statistic " << m;
-      low = std::min(low, r.v[m]);
-    }
-  }
 }
 
 // One call of the engine as the run loop makes it, with its run log and screen.
