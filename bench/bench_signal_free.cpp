@@ -3,7 +3,8 @@
 // null device and every menu answered with its default:
 //   1. nd013 with every default (option 8 with a 50-year start, ratios, robust mean, window
 //      51, criterion 0.0001, convergence tweaks);
-//   2. full capacity: 2999 series over 9000 years, the same options;
+//   2. full capacity: 2999 series over 9000 years, the same options but no running RBAR
+//      window (the iterations are what is timed; the RBAR of 2999 series is a study of its own);
 //   3. the same with the arithmetic mean, which shows the share of the robust mean.
 // Prints wall time, iterations, time per iteration and peak memory of each.
 // Usage: bench_signal_free [path of nd013.rwl]
@@ -33,13 +34,13 @@ long peak_mb() {
   return u.ru_maxrss / 1024;
 }
 
-mvk::RunOptions defaults(int imean = 2) {
+mvk::RunOptions defaults(int imean, int nrbar) {
   mvk::RunOptions o;
   o.iopt = 8;
   o.spstiff = 50;
   o.iresid = 0;
   o.imean = imean;
-  o.nrbar = 51;
+  o.nrbar = nrbar;
   o.istab = 1;
   o.convtol = 0.0001f;
   o.cvtweak = o.crnmean1 = o.cvmedian = true;
@@ -77,9 +78,9 @@ int iterations(const std::string& log) {
   return n;
 }
 
-void run(const char* what, const mvk::Build& b, mvk::SeriesData& d, int imean = 2) {
+void run(const char* what, const mvk::Build& b, mvk::SeriesData& d, int imean, int nrbar) {
   mvk::Engine engine(b);
-  mvk::RunOptions opt = defaults(imean);
+  mvk::RunOptions opt = defaults(imean, nrbar);
   mvk::Protocol proto;
   std::istringstream answers(std::string(1 << 20, '\n'));
   std::ostringstream screen;
@@ -105,6 +106,7 @@ void run(const char* what, const mvk::Build& b, mvk::SeriesData& d, int imean = 
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("%-34s %8.3f s  %3d calls  %4d iterations  %8.4f s/iteration  peak %6ld MB\n", what, s, calls,
               iters, iters > 0 ? s / iters : 0.0, peak_mb());
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     after_load(d);
-    run("nd013, every default", b, d);
+    run("nd013, every default", b, d, 2, 51);
   }
   {
     // 2999 series over 9000 years: growth trends with a common signal and noise.
@@ -159,8 +161,8 @@ int main(int argc, char** argv) {
     d.title[1] = d.title[2] = std::string(100, ' ');
     d.pad_series();
     after_load(d);
-    run("2999 series over 9000 years", b, d);
-    run("the same, arithmetic mean", b, d, 1);
+    run("2999 series over 9000 years", b, d, 2, 0);
+    run("the same, arithmetic mean", b, d, 1, 0);
   }
   fs::current_path(here);
   fs::remove_all(work);
