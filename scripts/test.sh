@@ -18,6 +18,7 @@ cmake --build build-fuzz -j"$jobs" --target mvk_fuzz_readers
 mkdir -p build-fuzz/corpus
 (cd build-fuzz && ./mvk_fuzz_readers -max_total_time=60 -print_final_stats=1 corpus ../tests/fuzz/seeds)
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMVK_SANITIZE=ON >/dev/null
+# Debug keeps the assertions; -O1 keeps whole engine runs under the sanitizers quick enough.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)

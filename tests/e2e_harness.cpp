@@ -16,6 +16,20 @@
 
 namespace e2e {
 
+namespace {
+// A time limit as the tests state it, stretched for the sanitizer build, whose programs run
+// several times slower.
+std::chrono::seconds allowed(int timeout_s) {
+#ifdef MVK_SANITIZE_BUILD
+  constexpr int kSlowdown = 6;
+#else
+  constexpr int kSlowdown = 1;
+#endif
+  return std::chrono::seconds(timeout_s * kSlowdown);
+}
+}  // namespace
+
+
 TempDir::TempDir() {
   std::string templ = (fs::temp_directory_path() / "mvk_e2e_XXXXXX").string();
   char* p = mkdtemp(templ.data());
@@ -48,7 +62,7 @@ RunResult run(const std::string& exe, const fs::path& dir, const std::string& in
   }
   RunResult r;
   int st = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
   for (;;) {
     pid_t w = waitpid(pid, &st, WNOHANG);
     if (w == pid) break;
@@ -121,7 +135,7 @@ void Session::send(const std::string& text) {
 }
 
 bool Session::wait_for(const std::string& text, int timeout_s) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
   for (;;) {
     const bool gone = reap(false);
     if (read_file(out_).find(text) != std::string::npos) return true;
@@ -145,7 +159,7 @@ bool Session::waiting_for_input() {
 
 bool Session::answer_at(const std::string& prompt, const std::string& answer,
                         const std::string& filler, int timeout_s) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
   for (;;) {
     if (reap(false) || std::chrono::steady_clock::now() > deadline) return false;
     // Only a program that waits has written all it will before this read.
@@ -169,7 +183,7 @@ std::string Session::output() const { return read_file(out_); }
 RunResult converse(const std::string& exe, const fs::path& dir, const std::vector<Step>& steps,
                    const std::string& rest, int timeout_s) {
   Session s(exe, dir);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  const auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
   std::size_t pos = 0;  // the screen before pos has been answered
   auto gone = [&](const std::string& note) {
     RunResult r = s.finish(5);
@@ -214,7 +228,7 @@ RunResult converse(const std::string& exe, const fs::path& dir, const std::vecto
 RunResult Session::finish(int timeout_s) {
   if (to_child_ >= 0) close(to_child_);
   to_child_ = -1;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
   while (!reap(false)) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid_, SIGKILL);
