@@ -14,14 +14,6 @@ namespace {
 
 const std::string kDefaults(5000, '\n');
 
-std::string warning(int k) {
-  return " WARNING: CONVERGENCE TESTS ARE NOT MONOTONIC DECREASING, ITER:   " + mvk::fmt::I(k, 3);
-}
-
-std::string constant(int restarts) {
-  return " CONSTANT ADDED TO ALL MEASUREMENTS TO AID CONVERGENCE(?): " + mvk::fmt::F(0.1 * restarts, 11, 3);
-}
-
 TEST(SignalFreeE2E, ARunThatRestartsEndsNormallyWithEveryFile) {
   e2e::TempDir dir;
   e2e::copy_data("fixtures/restart5.rwl", dir.path(), "restart5.rwl");
@@ -30,34 +22,12 @@ TEST(SignalFreeE2E, ARunThatRestartsEndsNormallyWithEveryFile) {
   EXPECT_NE(r.out.find("\n Normal termination of Morvakent_Version Morvakent_2019 \n"), std::string::npos);
   const std::string log = e2e::read_file(dir / "restart5_out_vMorvakent_2019.txt");
 
-  // One table per call: every call but the last ends with a rise after the sixth iteration.
-  const int calls = enginetest::count(log, sflog::kHead1);
-  ASSERT_GE(calls, 2) << "the fixture restarts";
-  std::size_t from = 0;
-  for (int c = 0; c < calls; ++c) {
-    SCOPED_TRACE("call " + std::to_string(c + 1));
-    EXPECT_TRUE(e2e::has_lines(constant(c), log));
-    const std::vector<sflog::IterLine> it = sflog::iteration_lines(log, &from);
-    ASSERT_FALSE(it.empty());
-    sflog::expect_markers(it);
-    for (std::size_t j = 0; j < it.size(); ++j) EXPECT_EQ(it[j].k, static_cast<int>(j) + 1);
-    const int k = it.back().k;
-    const std::vector<std::string> lines = e2e::split_lines(log);
-    ASSERT_LT(from + 1, lines.size());
-    EXPECT_EQ(lines[from], "");
-    if (c + 1 < calls) {
-      EXPECT_GE(k, 7);
-      // The default option (8) with the convergence tweaks: the weighted median rose.
-      EXPECT_GT(it[it.size() - 1].v[3], it[it.size() - 2].v[3]);
-      EXPECT_EQ(lines[from + 1], warning(k));
-      EXPECT_NE(r.out.find(warning(k)), std::string::npos);
-    } else {
-      EXPECT_LE(it.back().v[3], 0.0001);
-      EXPECT_EQ(lines[from + 1], " FINAL ITERATION WITH CONVERGENCE (<0.0001 CHANGE): " + mvk::fmt::I(k, 2));
-      EXPECT_NE(r.out.find(" Final iteration with convergence (<0.0001 change): " + mvk::fmt::I(k, 2)),
-                std::string::npos);
-    }
-  }
+  // One table per call: every call but the last ends with a rise after the sixth iteration of
+  // the default option's statistic (the weighted median), the last with convergence.
+  const auto calls = sflog::expect_calls(log, r.out, 3);
+  ASSERT_GE(calls.size(), 2u) << "the fixture restarts";
+  for (std::size_t c = 0; c + 1 < calls.size(); ++c) EXPECT_GE(calls[c].back().k, 7);
+  EXPECT_LE(calls.back().back().v[3], 0.0001);
 
   // The files of the finished run: the signal-free series of the last iteration, both RBAR
   // tables (a 51-year window by default), the spectra and the chronologies.
