@@ -46,10 +46,12 @@ bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
     if (std::isnan(par[i])) return not_pos_def(w, yhat);  // a stiffness of 0 years
   }
 
-  // The factor depends on the parameters only: the one of the previous call is used again
-  // when its parameters are the same (series of one length fitted with one stiffness).
+  // Row i of the factor depends on the parameters of rows 0..i only, so the factor of an
+  // earlier call serves when its first m parameters are these (series fitted with one
+  // stiffness, the longest first). Its rows passed the pivot test with a tolerance no
+  // larger than this call's, so they pass this one's.
   const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(double);
-  if (m == w.fac_m && std::memcmp(par, w.fac_par.data(), bytes) == 0) return substitute(w, n, y, yhat);
+  if (m <= w.fac_m && std::memcmp(par, w.fac_par.data(), bytes) == 0) return substitute(w, n, y, yhat);
   w.fac_m = -1;
 
   // Cholesky decomposition A = L L' row by row (band form of Martin and Wilkinson). Row i

@@ -83,8 +83,8 @@ TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
   }
 }
 
-// One work storage fitting series after series (the factor of equal parameters reused, a
-// failed fit between them) gives the fits of a fresh storage for each series.
+// One work storage fitting series after series (the factor of equal parameters reused, also
+// for shorter series, a failed fit between them) gives the fits of a fresh storage for each series.
 TEST(Spline, ReusedStorageFitsAsFreshStorage) {
   CapturedConsole s;
   mvk::SplineWork shared(400, s.con);
@@ -95,8 +95,9 @@ TEST(Spline, ReusedStorageFitsAsFreshStorage) {
   struct Fit {
     int n, kind, stiff;  // kind 0: spline of stiff years; 1: spline2 by age; 2: a failing stiffness
   };
-  const Fit fits[] = {{300, 0, 50}, {300, 0, 50}, {300, 0, 60}, {299, 0, 60}, {300, 1, 0},
-                      {300, 1, 0},  {300, 2, 0},  {300, 1, 0},  {300, 0, 50}, {4, 0, 50}};
+  const Fit fits[] = {{300, 0, 50}, {300, 0, 50}, {300, 0, 60}, {299, 0, 60}, {298, 0, 60},
+                      {301, 0, 60}, {300, 1, 0},  {250, 1, 0},  {300, 2, 0},  {300, 1, 0},
+                      {300, 0, 50}, {4, 0, 50},   {5, 0, 50}};
   for (const Fit& f : fits) {
     SCOPED_TRACE(testing::Message() << "n " << f.n << " kind " << f.kind << " stiffness " << f.stiff);
     std::vector<REAL> y(static_cast<std::size_t>(f.n));
