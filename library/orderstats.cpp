@@ -1,6 +1,9 @@
 #include "orderstats.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "matrix.hpp"
@@ -72,6 +75,64 @@ void qcksrt(int n, REAL* x0) {
   }
 }
 
+namespace {
+
+// Unsigned key of a float whose order is the order of the values (-0 just below +0).
+std::uint32_t sort_key(REAL v) {
+  std::uint32_t k;
+  std::memcpy(&k, &v, sizeof k);
+  return k & 0x80000000u ? ~k : k | 0x80000000u;
+}
+
+REAL from_key(std::uint32_t k) {
+  k = k & 0x80000000u ? k & 0x7fffffffu : ~k;
+  REAL v;
+  std::memcpy(&v, &k, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+void radix_sort(REAL* x, REAL* work, int n) {
+  constexpr int kSmall = 48;  // shorter vectors go to std::sort
+  if (n < kSmall) {
+    std::sort(x, x + n);
+    return;
+  }
+  static_assert(sizeof(REAL) == sizeof(std::uint32_t));
+  int count[4][256] = {};
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t k = sort_key(x[i]);
+    std::memcpy(x + i, &k, sizeof k);
+    for (int b = 0; b < 4; ++b) ++count[b][(k >> (8 * b)) & 0xffu];
+  }
+  REAL* src = x;
+  REAL* dst = work;
+  for (int b = 0; b < 4; ++b) {
+    std::uint32_t k0;
+    std::memcpy(&k0, src, sizeof k0);
+    int* c = count[b];
+    if (c[(k0 >> (8 * b)) & 0xffu] == n) continue;  // one value of this byte: already in order
+    int pos = 0;
+    for (int d = 0; d < 256; ++d) {
+      const int m = c[d];
+      c[d] = pos;
+      pos += m;
+    }
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t k;
+      std::memcpy(&k, src + i, sizeof k);
+      std::memcpy(dst + c[(k >> (8 * b)) & 0xffu]++, &k, sizeof k);
+    }
+    std::swap(src, dst);
+  }
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t k;
+    std::memcpy(&k, src + i, sizeof k);
+    x[i] = from_key(k);
+  }
+}
+
 void mdian1(REAL* x, int n, REAL& med) {
   qcksrt(n, x);
   int h = n / 2;
@@ -81,6 +142,10 @@ void mdian1(REAL* x, int n, REAL& med) {
 
 FiveNumbers mfs(REAL* x0, int n) {
   qcksrt(n, x0);
+  return mfs_sorted(x0, n);
+}
+
+FiveNumbers mfs_sorted(const REAL* x0, int n) {
   const Vec1<const REAL> x(x0, n);
   FiveNumbers s;
   s.xmin = x(1);

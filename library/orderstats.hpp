@@ -20,6 +20,11 @@ struct FiveNumbers {
 };
 // Five-number summary of x(1..n), n >= 1; x is left sorted.
 FiveNumbers mfs(REAL* x, int n);
+// The same of x(1..n) already in ascending order.
+FiveNumbers mfs_sorted(const REAL* x, int n);
+// Ascending in-place sort of x(1..n) (no NaN) by the bits of the values, 8 at a time; work
+// holds n values of scratch. Same sorted values as qcksrt (-0 is placed before +0).
+void radix_sort(REAL* x, REAL* work, int n);
 // Median absolute deviation about centre (unscaled); x is not changed. work is scratch
 // storage owned by the caller, grown as needed.
 void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work);

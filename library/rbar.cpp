@@ -43,6 +43,21 @@ struct CorrSums {
     s += r;
     s2 += static_cast<double>(r) * static_cast<double>(r);
   }
+  // add() of each of n values, without a branch on the sign: a value that is not
+  // positive adds +0, which leaves the sums unchanged bit for bit (they are never -0).
+  void add_run(const REAL* r, int n) {
+    double a = s, a2 = s2;
+    int c = nc;
+    for (int i = 0; i < n; ++i) {
+      const REAL v = r[i] > 0.0f ? r[i] : 0.0f;  // a max instruction, NaN to 0
+      c += v > 0.0f;
+      a += static_cast<double>(v);
+      a2 += static_cast<double>(v) * static_cast<double>(v);
+    }
+    s = a;
+    s2 = a2;
+    nc = c;
+  }
   WindowRbar result() const {
     WindowRbar w;
     w.nc = nc;
@@ -176,7 +191,7 @@ WindowRbar window_fast(const Matrix<REAL>& x, const YearTable& iyrs, int ns, int
     block_correlations(dev, w.ss.data(), mp, win, s0, r);
     for (int b = 0; b < kBlock && s0 + b < m - 1; ++b) {
       const REAL* rs = r + static_cast<std::size_t>(b) * mp;
-      for (int t = s0 + b + 1; t < m; ++t) sums.add(rs[t]);
+      sums.add_run(rs + s0 + b + 1, m - (s0 + b + 1));
     }
   }
   return sums.result();

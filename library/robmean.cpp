@@ -34,6 +34,27 @@ REAL percentile(const REAL* x, int n, int p, REAL lo4, REAL med, REAL hi4) {
   return 0.5f * (at(g) + at(g + 0.5f));
 }
 
+// Value at 1-based positions h and k (k = h or h + 1) of the ascending absolute deviations
+// |x(i) - med| of sorted x, averaged. Below the median the deviations grow as i falls, from
+// it on as i rises (rounding is monotonic), so merging the two runs from the median outward
+// gives them in ascending order; the merge stops at position k.
+REAL abs_dev_order(const REAL* x, int n, REAL med, int h, int k) {
+  int lo = static_cast<int>(std::lower_bound(x, x + n, med) - x) - 1;  // last below med
+  int hi = lo + 1;
+  REAL at_h = 0.0f, v = 0.0f;
+  for (int pos = 1; pos <= k; ++pos) {
+    if (hi >= n || (lo >= 0 && std::fabs(x[lo] - med) <= std::fabs(x[hi] - med))) {
+      v = std::fabs(x[lo] - med);
+      --lo;
+    } else {
+      v = std::fabs(x[hi] - med);
+      ++hi;
+    }
+    if (pos == h) at_h = v;
+  }
+  return (v + at_h) * 0.5f;
+}
+
 }  // namespace
 
 BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weights) {
@@ -68,7 +89,8 @@ BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weig
     return r;
   }
 
-  const FiveNumbers five = mfs(x, n);
+  radix_sort(x, work, n);
+  const FiveNumbers five = mfs_sorted(x, n);
   const REAL med = five.med;
   if (mode < 0) {
     r.loc = percentile(x, n, -mode, five.fourth_lo, med, five.fourth_hi);
@@ -79,11 +101,9 @@ BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weig
   }
 
   // Tukey biweight, c = 7.5, the scale unit c * MAD held fixed over four estimates.
-  for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - med);
-  qcksrt(n, work);
   const int h = (n + 1) / 2;
   const int k = n - h + 1;
-  const REAL mad = (work[k - 1] + work[h - 1]) * 0.5f;
+  const REAL mad = abs_dev_order(x, n, med, h, k);
   r.extra = mad;
   r.loc = med;
   if (n <= 5) {
@@ -99,28 +119,41 @@ BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weig
     return r;
   }
   const double cmad = 7.5 * static_cast<double>(mad);
+  // Squares are products (pow(v, 2.0) is exactly v * v). Only the last estimate's scale is
+  // kept, so the sums N and D are formed in that estimate only.
   double t = med, s = 0.0;
-  for (int est = 1; est <= 4; ++est) {
-    const bool last = est == 4;
-    double A = 0.0, W = 0.0, N = 0.0, D = 0.0;
+  for (int est = 1; est <= 3; ++est) {
+    double A = 0.0, W = 0.0;
     for (int i = 0; i < n; ++i) {
       const double dx = x[i] - t;
       const double u = dx / cmad;
       if (std::fabs(u) < 1.0) {
-        const double u2 = std::pow(u, 2.0);
-        const double w = std::pow(1.0 - u2, 2.0);
+        const double v = 1.0 - u * u;
+        const double w = v * v;
         A += dx * w;
         W += w;
-        N += std::pow(dx, 2.0) * std::pow(1.0 - u2, 4.0);
-        D += (1.0 - u2) * (1.0 - 5.0 * u2);
-        if (last && weights) weights[i] = static_cast<REAL>(w);
-      } else if (last && weights) {
-        weights[i] = 0.0f;
       }
     }
     t = t + A / W;
-    s = (n / std::pow(static_cast<double>(n - 1), 0.5)) * std::pow(N, 0.5) / std::fabs(D);
   }
+  double A = 0.0, W = 0.0, N = 0.0, D = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double dx = x[i] - t;
+    const double u = dx / cmad;
+    if (std::fabs(u) < 1.0) {
+      const double u2 = u * u;
+      const double w = (1.0 - u2) * (1.0 - u2);
+      A += dx * w;
+      W += w;
+      N += dx * dx * std::pow(1.0 - u2, 4.0);
+      D += (1.0 - u2) * (1.0 - 5.0 * u2);
+      if (weights) weights[i] = static_cast<REAL>(w);
+    } else if (weights) {
+      weights[i] = 0.0f;
+    }
+  }
+  t = t + A / W;
+  s = (n / std::pow(static_cast<double>(n - 1), 0.5)) * std::pow(N, 0.5) / std::fabs(D);
   r.loc = static_cast<REAL>(t);
   r.scale = static_cast<REAL>(s);
   r.eff = r.scale > 0.0f ? static_cast<REAL>(var / (static_cast<double>(r.scale) * r.scale)) : 1.0f;
@@ -185,6 +218,24 @@ void grow(std::vector<REAL>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(static_cast<std::size_t>(n));
 }
 
+// Five-number summary of the biweight weights wts (in the order of the sorted values),
+// through sorted, n values of scratch. The weights rise towards the location and fall after
+// it, so the rising run and the reversed falling run merge into ascending order; weights that
+// do not have that shape are sorted.
+FiveNumbers weights_summary(const REAL* wts, REAL* sorted, int n) {
+  const int peak = static_cast<int>(std::max_element(wts, wts + n) - wts);
+  bool shaped = true;
+  for (int i = 1; i <= peak && shaped; ++i) shaped = wts[i - 1] <= wts[i];
+  for (int i = peak + 1; i < n && shaped; ++i) shaped = wts[i - 1] >= wts[i];
+  if (!shaped) {
+    std::copy(wts, wts + n, sorted);
+    return mfs(sorted, n);
+  }
+  int a = 0, b = n - 1;  // next of the rising run (up to peak - 1) and of the falling run
+  for (int pos = 0; pos < n; ++pos) sorted[pos] = a < peak && wts[a] <= wts[b] ? wts[a++] : wts[b--];
+  return mfs_sorted(sorted, n);
+}
+
 // Estimates year i (1-based) from its n gathered values (sorted in place).
 void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w, int i,
                    REAL* v, int n) {
@@ -196,7 +247,7 @@ void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork&
   out.crnsd[i - 1] = b.scale;
   out.eff[i - 1] = b.eff;
   if (n >= 6) {
-    const FiveNumbers s = mfs(w.wts.data(), n);
+    const FiveNumbers s = weights_summary(w.wts.data(), w.dev.data(), n);
     out.wstat(i, 1) = s.xmin;
     out.wstat(i, 2) = s.fourth_lo;
     out.wstat(i, 3) = s.med;

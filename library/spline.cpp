@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mvk {
@@ -26,6 +27,8 @@ bool length_ok(SplineWork& w, int n, REAL* yhat) {
   return true;
 }
 
+bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat);
+
 bool not_pos_def(SplineWork& w, REAL* yhat) {
   yhat[0] = kFailNotPosDef;
   w.con->put(w.batch ? ">> SBR Spline: matrix not positive definite"
@@ -38,11 +41,18 @@ bool not_pos_def(SplineWork& w, REAL* yhat) {
 bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
   const int m = n - 2;
   double* L = w.band.data();
-  double* u = w.rhs.data();
   const double* par = w.par.data();
   for (int i = 0; i < m; ++i) {
     if (std::isnan(par[i])) return not_pos_def(w, yhat);  // a stiffness of 0 years
   }
+
+  // Row i of the factor depends on the parameters of rows 0..i only, so the factor of an
+  // earlier call serves when its first m parameters are these (series fitted with one
+  // stiffness, the longest first). Its rows passed the pivot test with a tolerance no
+  // larger than this call's, so they pass this one's.
+  const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(double);
+  if (m <= w.fac_m && std::memcmp(par, w.fac_par.data(), bytes) == 0) return substitute(w, n, y, yhat);
+  w.fac_m = -1;
 
   // Cholesky decomposition A = L L' row by row (band form of Martin and Wilkinson). Row i
   // keeps L(i,i-2), L(i,i-1) and the reciprocal of L(i,i).
@@ -68,6 +78,16 @@ bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
     row[1] = l1;
     row[2] = 1.0 / std::sqrt(q);
   }
+  std::memcpy(w.fac_par.data(), par, bytes);
+  w.fac_m = m;
+  return substitute(w, n, y, yhat);
+}
+
+// Solution with the factor in w.band and the fitted values.
+bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat) {
+  const int m = n - 2;
+  const double* L = w.band.data();
+  double* u = w.rhs.data();
 
   // Right-hand side: second differences of the data; forward substitution L u = r.
   for (int i = 0; i < m; ++i) {
@@ -103,7 +123,8 @@ SplineWork::SplineWork(int mxy_, Console& con_, bool batch_)
       con(&con_),
       band(3 * std::max(mxy_, 0)),
       rhs(mxy_),
-      par(mxy_) {}
+      par(mxy_),
+      fac_par(mxy_) {}
 
 void spline_length_stop(SplineWork& w) {
   w.con->blank();

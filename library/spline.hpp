@@ -40,6 +40,11 @@ struct SplineWork {
   Buffer<double> band;  // 3 * mxy: for row i, L(i,i-2), L(i,i-1), 1/L(i,i)
   Buffer<double> rhs;   // mxy: right-hand side, then the solution
   Buffer<double> par;   // mxy: smoothing parameter of each row
+  // The parameters band was factored for (rows 0..fac_m-1; its first rows are the factor of
+  // any first rows of them); fac_m = -1: band holds no factor.
+  // Whoever writes band (or changes mxy's storage) sets fac_m to -1.
+  Buffer<double> fac_par;
+  int fac_m = -1;
 };
 
 // Smoothing parameter of a spline of S years: p = 6 (c - 1)^2 / (c + 2), c = cos(2 pi / S).

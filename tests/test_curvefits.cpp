@@ -404,7 +404,7 @@ TEST(Curvefits, UseOnlyTheYearsOfTheirSeries) {
   Fixture big(9000);
   auto poisoned = [&]() -> Fixture& {
     mvk::CurveFitWork& w = big.wk;
-    poison::all(w.x, w.w, w.sc, w.ext, w.stiff, w.ework, w.spl.band, w.spl.rhs, w.spl.par);
+    poison::all(w.x, w.w, w.sc, w.ext, w.stiff, w.ework, w.spl.band, w.spl.rhs, w.spl.par, w.spl.fac_par);
     return big;
   };
   struct Option {

@@ -109,4 +109,27 @@ TEST(Qcksrt, ShortVectorsOfEveryLength) {
   }
 }
 
+// The radix sort gives the values qcksrt gives: negative, positive and tied values, lengths
+// on both sides of its switch to std::sort, and values sharing their high bytes.
+TEST(RadixSort, SameValuesAsQcksrt) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> wide(-1000.0f, 1000.0f);
+  std::lognormal_distribution<float> ring(0.0f, 0.3f);
+  for (int n : {1, 2, 5, 47, 48, 49, 200, 3000}) {
+    for (int kind = 0; kind < 4; ++kind) {
+      std::vector<REAL> v(static_cast<std::size_t>(n));
+      for (auto& x : v) {
+        if (kind == 0) x = wide(rng);
+        else if (kind == 1) x = ring(rng);
+        else if (kind == 2) x = static_cast<REAL>(static_cast<int>(rng() % 9) - 4) * 0.25f;  // ties and 0
+        else x = 1.0f + static_cast<REAL>(rng() % 64) * 1e-7f;  // high bytes all equal
+      }
+      std::vector<REAL> a = v, b = v, work(v.size());
+      mvk::qcksrt(n, a.data());
+      mvk::radix_sort(b.data(), work.data(), n);
+      EXPECT_EQ(a, b) << "n = " << n << " kind " << kind;
+    }
+  }
+}
+
 }  // namespace

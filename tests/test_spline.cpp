@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "console_capture.hpp"
@@ -75,10 +76,41 @@ TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
       else mvk::spline2(w, n, y.data(), yhat.data(), stiff.data());
       return yhat;
     };
-    poison::all(big.band, big.rhs, big.par);
+    poison::all(big.band, big.rhs, big.par, big.fac_par);
     const std::vector<REAL> got = fit(big);
     refdata::expect_close(got, c.lines[1], 1.5e-6, "poisoned storage");
     EXPECT_EQ(got, fit(exact));
+  }
+}
+
+// One work storage fitting series after series (the factor of equal parameters reused, also
+// for shorter series, a failed fit between them) gives the fits of a fresh storage for each series.
+TEST(Spline, ReusedStorageFitsAsFreshStorage) {
+  CapturedConsole s;
+  mvk::SplineWork shared(400, s.con);
+  std::mt19937 rng(5);
+  std::normal_distribution<float> g(1.0f, 0.3f);
+  std::vector<int> age(400), zero(400, 0);
+  mvk::lsmake(400, 20, age.data());
+  struct Fit {
+    int n, kind, stiff;  // kind 0: spline of stiff years; 1: spline2 by age; 2: a failing stiffness
+  };
+  const Fit fits[] = {{300, 0, 50}, {300, 0, 50}, {300, 0, 60}, {299, 0, 60}, {298, 0, 60},
+                      {301, 0, 60}, {300, 1, 0},  {250, 1, 0},  {300, 2, 0},  {300, 1, 0},
+                      {300, 0, 50}, {4, 0, 50},   {5, 0, 50}};
+  for (const Fit& f : fits) {
+    SCOPED_TRACE(testing::Message() << "n " << f.n << " kind " << f.kind << " stiffness " << f.stiff);
+    std::vector<REAL> y(static_cast<std::size_t>(f.n));
+    for (auto& v : y) v = g(rng);
+    mvk::SplineWork fresh(400, s.con);
+    auto fit = [&](mvk::SplineWork& w, std::vector<REAL>& out) {
+      REAL p = 0.0f;
+      if (f.kind == 0) return mvk::spline(w, f.n, y.data(), out.data(), p, f.stiff);
+      return mvk::spline2(w, f.n, y.data(), out.data(), f.kind == 1 ? age.data() : zero.data());
+    };
+    std::vector<REAL> a(y.size()), b(y.size());
+    EXPECT_EQ(fit(shared, a), fit(fresh, b));
+    EXPECT_EQ(a, b);
   }
 }
 
