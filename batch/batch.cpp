@@ -14,7 +14,7 @@
 #include "mainprog.hpp"
 #include "outputs.hpp"
 #include "segstats.hpp"
-#include "spectra.hpp"
+#include "powerfreq.hpp"
 
 namespace mvk {
 

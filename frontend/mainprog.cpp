@@ -17,7 +17,7 @@
 #include "outputs.hpp"
 #include "run_loop.hpp"
 #include "segstats.hpp"
-#include "spectra.hpp"
+#include "powerfreq.hpp"
 
 #ifndef MVK_PLPLOT_LIB
 #define MVK_PLPLOT_LIB "/usr/share/plplot"

@@ -1,5 +1,5 @@
 // Power spectra of the final chronologies and the spectrum file, on hand-made chronologies whose
-// spectra tests/reference/spectra_ref.py works out independently.
+// spectra tests/reference/powerfreq_ref.py works out independently.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "e2e_harness.hpp"
 #include "plot_samples.hpp"
 #include "refdata.hpp"
-#include "spectra.hpp"
+#include "powerfreq.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ const char* const kStdHeader = " FREQUENCY   POWER_STD_CRN   POWER_SSF_CRN";
 const char* const kRawHeader = " FREQUENCY   POWER_RAW_CRN   POWER_ADJ_CRN";
 
 const refdata::Case& ref_case(const std::string& name) {
-  static const std::vector<refdata::Case> all = refdata::cases("spectra_ref.txt");
+  static const std::vector<refdata::Case> all = refdata::cases("powerfreq_ref.txt");
   for (const auto& c : all)
     if (c.name() == name) return c;
   ADD_FAILURE() << "no reference case " << name;

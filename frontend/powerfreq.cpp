@@ -1,4 +1,4 @@
-#include "spectra.hpp"
+#include "powerfreq.hpp"
 
 #include <array>
 #include <string>

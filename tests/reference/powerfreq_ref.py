@@ -15,7 +15,7 @@ Each case lists its years (year, depth, standard chronology, its spread, signal-
 chronology) and, when at least 9 years qualify, the frequencies and both spectra.
 Years that do not qualify carry values far from the rest, so taking one in shows.
 
-Run from this folder:  python3 spectra_ref.py   (writes spectra_ref.txt)
+Run from this folder:  python3 powerfreq_ref.py   (writes powerfreq_ref.txt)
 """
 import math
 import struct
@@ -84,8 +84,8 @@ CASES = [
     ("none", 1800, 6, [4] * 40),
 ]
 
-with open("spectra_ref.txt", "w") as out:
-    out.write("# written by spectra_ref.py\n")
+with open("powerfreq_ref.txt", "w") as out:
+    out.write("# written by powerfreq_ref.py\n")
     for name, ify, code, depths in CASES:
         rows = chronology(depths)
         std = [r[1] for r in rows if r[0] >= 5]
