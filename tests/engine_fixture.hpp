@@ -177,16 +177,22 @@ inline int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The reference file written by tests/reference/engine_std_ref.py: a small data set and its
-// standard chronologies worked out independently.
+// The reference file written by tests/reference/engine_std_ref.py: a small data set, its
+// standard chronologies and its first signal-free iteration, worked out independently.
 struct RefCase {
   std::string name;
   int iopt = 0, iresid = 0, centre = 0, nyr = 0;
   std::vector<double> crn, spread, depth, adj;
 };
+struct SfCase {
+  std::string name;
+  int resid = 0, nyr = 0;
+  std::vector<double> crn, spread, stats;
+};
 struct Reference {
   std::vector<Series> series;
   std::vector<RefCase> cases;
+  std::vector<SfCase> sfcases;
 };
 inline Reference read_reference() {
   Reference r;
@@ -211,6 +217,14 @@ inline Reference read_reference() {
         *v = numbers(line);
       }
       r.cases.push_back(c);
+    } else if (kind == "sfcase") {
+      SfCase c;
+      h >> c.name >> c.resid >> c.nyr;
+      for (auto* v : {&c.crn, &c.spread, &c.stats}) {
+        std::getline(in, line);
+        *v = numbers(line);
+      }
+      r.sfcases.push_back(c);
     }
   }
   return r;

@@ -20,44 +20,6 @@ using sflog::expect_markers;
 
 namespace {
 
-// The reference of tests/reference/engine_std_ref.py: the series and the signal-free cases.
-struct SfCase {
-  std::string name;
-  int resid = 0, nyr = 0;
-  std::vector<double> crn, spread, stats;
-};
-struct SfReference {
-  std::vector<Series> series;
-  std::vector<SfCase> cases;
-};
-SfReference read_sf_reference() {
-  SfReference r;
-  std::ifstream in(std::string(MVK_TEST_DATA) + "/../reference/engine_std_ref.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream h(line);
-    std::string kind;
-    h >> kind;
-    if (kind == "series") {
-      Series s;
-      int n = 0;
-      h >> s.id >> s.first >> n;
-      std::getline(in, line);
-      for (double v : numbers(line)) s.x.push_back(static_cast<REAL>(v));
-      r.series.push_back(s);
-    } else if (kind == "sfcase") {
-      SfCase c;
-      h >> c.name >> c.resid >> c.nyr;
-      for (auto* v : {&c.crn, &c.spread, &c.stats}) {
-        std::getline(in, line);
-        *v = numbers(line);
-      }
-      r.cases.push_back(c);
-    }
-  }
-  return r;
-}
-
 // One call of the engine as the run loop makes it, with its run log and screen.
 struct CallRecord {
   Outcome end;
@@ -100,9 +62,9 @@ void load_restart_fixture(Harness& h) {
 class OneIteration : public testing::TestWithParam<int> {};
 
 TEST_P(OneIteration, FinalChronologyAndStatisticsMatchTheIndependentComputation) {
-  const SfReference ref = read_sf_reference();
-  ASSERT_EQ(ref.cases.size(), 2u);
-  const SfCase& rc = ref.cases[static_cast<std::size_t>(GetParam())];
+  const Reference ref = read_reference();
+  ASSERT_EQ(ref.sfcases.size(), 2u);
+  const SfCase& rc = ref.sfcases[static_cast<std::size_t>(GetParam())];
   SCOPED_TRACE(rc.name);
   Harness h;
   h.load(ref.series);
