@@ -5,6 +5,7 @@
 // it ended. Everything the engine keeps between calls (the first-pass values that restart calls
 // use, the values carried from one iteration to the next) lives in its members.
 #include <string>
+#include <string_view>
 
 #include "console.hpp"
 #include "datamodel.hpp"
@@ -79,7 +80,7 @@ class Engine {
   void second_adjustment(Call& c);
   void series_means_after_depth1(Call& c);
   void centre(Call& c);
-  void plot_biweights(Call& c);
+  void plot_biweights(Call& c, std::string_view title, int axisflag);
   void plot_standard(Call& c);
   // Largest number of series the mean chronology and the common-interval report take.
   int series_limit() const;

@@ -111,20 +111,7 @@ void Engine::plot_fit_history(Call& c) {
   const std::string iter = fmt::I(work_.niter, 3);
   if (c.opt.imean == kMeanBiweight && !build_.batch) {
     work_.xref.fill(1.0f, s.nyr);
-    const std::string legend1 = "Iteration: " + iter + fmt::X(2) + "hh,med,hl,min biwgts";
-    SpaghettiData p;
-    p.mat = view(s.biwstat);
-    p.ref = work_.xref.data();
-    p.n = s.nyr;
-    p.ncol = s.biwstat.cols();
-    p.ify = s.ify;
-    p.xlabel = "Years";
-    p.ylabel = "Biweights";
-    p.title = "Biweights For Signal Free Chronology";
-    p.legend1 = legend1;
-    p.legend2 = "";
-    p.axisflag = 2;
-    spaghetti(con, c.io.plot, p);
+    plot_biweights(c, "Biweights For Signal Free Chronology", 2);
   }
   const std::string legend_b = "Iteration: " + iter;
   struct Pair {

@@ -197,7 +197,10 @@ void Engine::standard_chronology(Call& c) {
   if (c.opt.imean == kMeanBiweight) {
     work_.niter = 0;
     work_.xref.fill(1.0f, nyr);
-    if (s.first && !build_.batch) plot_biweights(c);
+    if (s.first && !build_.batch)
+      plot_biweights(c, c.opt.iopt != 0 ? "Biweights For Standard Chronology"
+                                         : "Biweights For Raw Data Chronology",
+                     1);
   }
   if (s.first) carry_.crnmn0 = xmean2(c.io.con, d.crnorig.col(1), nyr);
   // First adjustment: to the level of the latest mean chronology, negatives clipped.
@@ -215,7 +218,8 @@ void Engine::standard_chronology(Call& c) {
   if (s.first) plot_standard(c);
 }
 
-void Engine::plot_biweights(Call& c) {
+// The biweights of the latest mean chronology (their four summary columns) against 1.
+void Engine::plot_biweights(Call& c, std::string_view title, int axisflag) {
   const std::string legend1 = "Iteration: " + fmt::I(work_.niter, 3) + fmt::X(2) + "hh,med,hl,min biwgts";
   SpaghettiData p;
   p.mat = view(call_.biwstat);
@@ -225,10 +229,10 @@ void Engine::plot_biweights(Call& c) {
   p.ify = call_.ify;
   p.xlabel = "Years";
   p.ylabel = "Biweights";
-  p.title = c.opt.iopt != 0 ? "Biweights For Standard Chronology" : "Biweights For Raw Data Chronology";
+  p.title = title;
   p.legend1 = legend1;
   p.legend2 = "";
-  p.axisflag = 1;
+  p.axisflag = axisflag;
   spaghetti(c.io.con, c.io.plot, p);
 }
 
