@@ -82,6 +82,10 @@ class Engine {
   void centre(Call& c);
   void plot_biweights(Call& c, std::string_view title, int axisflag);
   void plot_standard(Call& c);
+  // Two index series of the data set by calendar year with a reference line y3; the caller
+  // adds the legends.
+  Plot1Data index_plot(const REAL* y1, const REAL* y2, const REAL* y3, std::string_view title,
+                       int lwidth) const;
   // Largest number of series the mean chronology and the common-interval report take.
   int series_limit() const;
 

@@ -64,18 +64,9 @@ void Engine::final_chronologies(Call& c) {
       (robust ? "Robust Original & Signal Free Chronology, Iter =" : "Original & Signal Free Chronology, Iter =") +
       fmt::I(work_.niter, 3);
   const bool raw = sf_.iopt_call == 0;
-  Plot1Data p;
-  p.y1 = d.crnorig.col(1);
-  p.y2 = d.crnsf.col(1);
-  p.n = s.nyr;
-  p.ify = s.ify;
-  p.xlabel = "Years";
-  p.ylabel = "Indices";
-  p.title = title;
-  p.y3 = work_.seglen.data();
+  Plot1Data p = index_plot(d.crnorig.col(1), d.crnsf.col(1), work_.seglen.data(), title, 2);
   p.legend1 = raw ? "Original RAW Chronology" : "Original STD Chronology";
   p.legend2 = raw ? "Mean Adjust RAW Chron" : "Signal Free STD Chron";
-  p.lwidth = 2;
   plot1(c.io.con, c.io.plot, p);
 }
 
@@ -214,18 +205,10 @@ void Engine::final_rcs_detrending(Call& c) {
     spline(work_.fits->spl, nyr, x, smooth, p, years);
     work_.xref.fill(1.0f, nyr);
     const std::string legend2 = fmt::tab("Spline in Yrs:", 16) + fmt::I(years, 5);
-    Plot1Data pl;
-    pl.y1 = x;
-    pl.y2 = smooth;
-    pl.n = nyr;
-    pl.ify = s.ify;
-    pl.xlabel = "Years";
-    pl.ylabel = "Indices";
-    pl.title = "Final Detrending of the RCS Signal Free Indices";
-    pl.y3 = work_.xref.data();
+    Plot1Data pl = index_plot(x, smooth, work_.xref.data(),
+                              "Final Detrending of the RCS Signal Free Indices", 1);
     pl.legend1 = " RCS tree-ring indices";
     pl.legend2 = legend2;
-    pl.lwidth = 1;
     plot1(con, c.io.plot, pl);
     const REAL m = stats_after(d.crnstab.col(2), s.nlow1, nyr).mean;
     for (int y = 0; y < nyr; ++y) detrended[y] = x[y] - smooth[y] + m;

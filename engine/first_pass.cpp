@@ -304,21 +304,29 @@ void Engine::centre(Call& c) {
   }
 }
 
-void Engine::plot_standard(Call& c) {
-  work_.stbwork.fill(1.0f, call_.nyr);
-  work_.xref.fill(1.0f, call_.nyr);
+Plot1Data Engine::index_plot(const REAL* y1, const REAL* y2, const REAL* y3, std::string_view title,
+                             int lwidth) const {
   Plot1Data p;
-  p.y1 = c.d.crnorig.col(1);
-  p.y2 = work_.stbwork.data();
+  p.y1 = y1;
+  p.y2 = y2;
   p.n = call_.nyr;
   p.ify = call_.ify;
   p.xlabel = "Years";
   p.ylabel = "Indices";
-  p.title = c.opt.iopt != 0 ? "Original Non-Variance Stabilized Standard Indices"
-                            : "Original Non-Variance Stabilized Raw Data Indices";
-  p.y3 = work_.xref.data();
-  p.lwidth = 2;
-  plot1(c.io.con, c.io.plot, p);
+  p.title = title;
+  p.y3 = y3;
+  p.lwidth = lwidth;
+  return p;
+}
+
+void Engine::plot_standard(Call& c) {
+  work_.stbwork.fill(1.0f, call_.nyr);
+  work_.xref.fill(1.0f, call_.nyr);
+  plot1(c.io.con, c.io.plot,
+        index_plot(c.d.crnorig.col(1), work_.stbwork.data(), work_.xref.data(),
+                   c.opt.iopt != 0 ? "Original Non-Variance Stabilized Standard Indices"
+                                   : "Original Non-Variance Stabilized Raw Data Indices",
+                   2));
 }
 
 }  // namespace mvk

@@ -255,18 +255,9 @@ void Engine::take_rbar_stabilised(Call& c, const RbarSpec& p, REAL* orig) {
 
 // The chronology against its RBAR-stabilised form.
 void Engine::plot_stabilised(Call& c, const RbarSpec& p, REAL* orig) {
-  Plot1Data a;
-  a.y1 = orig;
-  a.y2 = c.d.crnstab.col(p.column);
-  a.n = call_.nyr;
-  a.ify = call_.ify;
-  a.xlabel = "Years";
-  a.ylabel = "Indices";
-  a.title = p.compare_title;
-  a.y3 = work_.xref.data();
+  Plot1Data a = index_plot(orig, c.d.crnstab.col(p.column), work_.xref.data(), p.compare_title, 2);
   a.legend1 = p.compare_legend1;
   a.legend2 = p.compare_legend2;
-  a.lwidth = 2;
   plot1(c.io.con, c.io.plot, a);
 }
 
@@ -285,18 +276,10 @@ void Engine::stabilisation_loop(Call& c, const RbarSpec& p, bool shown) {
     const int istab = c.opt.istab;
     if (shown && istab != kStabNone) {
       const std::string legend2 = spline_legend(istab, work_.stiffvec(1));
-      Plot1Data a;
-      a.y1 = work_.stbwork.data();
-      a.y2 = work_.seglen.data();
-      a.n = nyr;
-      a.ify = s.ify;
-      a.xlabel = "Years";
-      a.ylabel = "Indices";
-      a.title = p.spline_title;
-      a.y3 = work_.xref.data();
+      Plot1Data a = index_plot(work_.stbwork.data(), work_.seglen.data(), work_.xref.data(),
+                               p.spline_title, 1);
       a.legend1 = "  Absolute Differences";
       a.legend2 = legend2;
-      a.lwidth = 1;
       plot1(c.io.con, c.io.plot, a);
     }
     for (int y = 1; y <= nyr; ++y) {
@@ -307,18 +290,9 @@ void Engine::stabilisation_loop(Call& c, const RbarSpec& p, bool shown) {
     relevel(x, nyr, xmean2(c.io.con, x + s.nlow1, nyr - s.nlow1), 1.0f);
     if (!shown || istab == kStabNone) return;
 
-    Plot1Data a;
-    a.y1 = work_.stbwork.data();
-    a.y2 = x;
-    a.n = nyr;
-    a.ify = s.ify;
-    a.xlabel = "Years";
-    a.ylabel = "Indices";
-    a.title = p.detr_title;
-    a.y3 = work_.xref.data();
+    Plot1Data a = index_plot(work_.stbwork.data(), x, work_.xref.data(), p.detr_title, 2);
     a.legend1 = p.detr_legend1;
     a.legend2 = p.detr_legend2;
-    a.lwidth = 2;
     plot1(c.io.con, c.io.plot, a);
     if (happy(c.io.con, again)) {
       std::copy(x, x + nyr, stab);
