@@ -6,13 +6,18 @@
 //   2. full capacity: 2999 series over 9000 years, the same options but no running RBAR
 //      window (the iterations are what is timed; the RBAR of 2999 series is a study of its own);
 //   3. the same with the arithmetic mean, which shows the share of the robust mean.
-// Prints wall time, iterations, time per iteration and peak memory of each.
-// Usage: bench_signal_free [path of nd013.rwl]
+// Prints wall time, iterations, time per iteration, peak memory and a checksum of the final
+// chronology of each (the checksum must not depend on the number of threads).
+// Usage: bench_signal_free [--threads N] [path of nd013.rwl]   (default: every thread)
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,21 +109,34 @@ void run(const char* what, const mvk::Build& b, mvk::SeriesData& d, int imean, i
     ++calls;
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%-34s %8.3f s  %3d calls  %4d iterations  %8.4f s/iteration  peak %6ld MB\n", what, s, calls,
-              iters, iters > 0 ? s / iters : 0.0, peak_mb());
+  std::uint64_t sum = 1469598103934665603ull;  // FNV-1a over the chronology's bits
+  for (int y = 1; y <= d.nyr; ++y) {
+    std::uint32_t bits;
+    const REAL v = d.crnsf(y, 1);
+    std::memcpy(&bits, &v, sizeof bits);
+    sum = (sum ^ bits) * 1099511628211ull;
+  }
+  std::printf("%-34s %8.3f s  %3d calls  %4d iterations  %8.4f s/iteration  peak %6ld MB  crn %016llx\n", what,
+              s, calls, iters, iters > 0 ? s / iters : 0.0, peak_mb(), static_cast<unsigned long long>(sum));
   std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path nd013 = argc > 1 ? fs::path(argv[1])
-                                   : fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "nd013.rwl";
+  mvk::Build b = mvk::Build::interactive();
+  int arg = 1;
+  if (argc > 2 && std::string(argv[1]) == "--threads") {
+    b.threads = std::max(1, std::atoi(argv[2]));
+    arg = 3;
+  }
+  const fs::path nd013 = fs::absolute(argc > arg ? fs::path(argv[arg])
+                                                 : fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "nd013.rwl");
+  std::printf("threads: %d\n", b.threads);
   const fs::path work = fs::temp_directory_path() / ("mvk_bench_sf_" + std::to_string(getpid()));
   fs::create_directories(work);
   const fs::path here = fs::current_path();
   fs::current_path(work);
-  const mvk::Build b = mvk::Build::interactive();
   {
     mvk::SeriesData d(b.maxyrs, b.maxser);
     std::ifstream f(nd013);

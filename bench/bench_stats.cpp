@@ -3,6 +3,10 @@
 // literal form (every cell scanned in row order; every pair of series tried for every
 // window) on the same synthetic data set of 2999 series; the results must agree exactly.
 //   bench_stats [years [window]]     default 4000 years, window 51
+// The running RBAR at full replication (every one of 2999 series in every window) is timed on
+// its own, on one thread and on every thread, over a span short enough to wait for; the
+// time per window gives the projection for a 9000-year data set:
+//   bench_stats --dense [years]      default 300 years, window 51, windows one year apart
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "matrix.hpp"
+#include "parallel.hpp"
 #include "rbar.hpp"
 #include "robmean.hpp"
 
@@ -33,8 +38,8 @@ struct Data {
 };
 
 // Staggered series of 80 to 500 years over the span, a common signal plus noise; every year
-// is covered by at least a few series.
-Data make_data(int years) {
+// is covered by at least a few series. Dense: every series covers the whole span.
+Data make_data(int years, bool dense = false) {
   Data d;
   d.ify = -1999;
   d.ily = d.ify + years - 1;
@@ -46,9 +51,10 @@ Data make_data(int years) {
   std::vector<float> sig(static_cast<std::size_t>(years));
   for (auto& v : sig) v = g(rng);
   for (int j = 1; j <= d.ns; ++j) {
-    const int len = 80 + static_cast<int>(rng() % 421);
+    const int len = dense ? years : 80 + static_cast<int>(rng() % 421);
     int f;
-    if (j <= 8) f = d.ify + (j - 1) * (years - len) / 7;  // the span's ends are covered
+    if (dense) f = d.ify;
+    else if (j <= 8) f = d.ify + (j - 1) * (years - len) / 7;  // the span's ends are covered
     else f = d.ify + static_cast<int>(rng() % static_cast<unsigned>(years - len + 1));
     const int l = f + len - 1;
     d.iyrs(j, 1) = f;
@@ -116,12 +122,18 @@ struct RbarOut {
   }
 };
 
-bool bench_runbar(const Data& d, mvk::Console& con, int win) {
+// The arithmetic mean chronology and sample depth the running RBAR is given.
+ChronOut arithmetic_mean(const Data& d, mvk::Console& con) {
   ChronOut mean(d);
   mvk::RobsumWork rw;
   mvk::RobsumIn in{d.x, d.nyrs, d.ns, 1, d.maxser};
   mvk::RobsumOut ro{mean.crn, mean.sd, mean.eff, mean.depth, mean.wstat};
   mvk::robsum(con, in, ro, rw);
+  return mean;
+}
+
+bool bench_runbar(const Data& d, mvk::Console& con, int win) {
+  const ChronOut mean = arithmetic_mean(d, con);
   std::vector<REAL> depth(mean.depth.begin(), mean.depth.end());
 
   RbarOut fast(d, depth, mean.crn), slow(d, depth, mean.crn);
@@ -149,9 +161,49 @@ bool bench_runbar(const Data& d, mvk::Console& con, int win) {
   return same;
 }
 
+int dense_runbar(int years) {
+  const Data d = make_data(years, true);
+  std::istringstream none;
+  std::ostringstream sink;
+  mvk::Console con(none, sink);
+  const ChronOut mean = arithmetic_mean(d, con);
+  std::vector<REAL> depth(mean.depth.begin(), mean.depth.end());
+  const int win = 51;
+  std::string first_table;
+  double first_time = 0.0;
+  for (int threads : {1, mvk::machine_threads()}) {
+    RbarOut out(d, depth, mean.crn);
+    mvk::RunbarWork w;
+    w.threads = threads;
+    mvk::RunbarArgs a{d.x, d.iyrs, d.ns, out.chron, out.seg, out.yrs, win, win - 1, 1};
+    const auto t0 = Clock::now();
+    mvk::runbar(con, a, out.table, w);
+    const double t = seconds_since(t0);
+    const int windows = d.nyrs - win + 1;
+    std::printf("runbar, %d series in every window, %d threads: %d windows %8.3f s  %8.5f s/window"
+                "  projected for 9000 years %7.1f s\n",
+                d.ns, threads, windows, t, t / windows, t / windows * (9000 - win + 1));
+    if (first_table.empty()) {
+      first_table = out.table.str();
+      first_time = t;
+    } else {
+      std::printf("ratio %.2f, tables %s\n", first_time / t, out.table.str() == first_table ? "identical" : "DIFFERENT");
+      if (out.table.str() != first_table) return 1;
+    }
+  }
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--dense") {
+    const int years = argc > 2 ? std::atoi(argv[2]) : 300;
+    if (years < 60 || years > 9000) {
+      std::fprintf(stderr, "years must lie in 60..9000\n");
+      return 2;
+    }
+    return dense_runbar(years);
+  }
   const int years = argc > 1 ? std::atoi(argv[1]) : 4000;
   const int win = argc > 2 ? std::atoi(argv[2]) : 51;
   if (years < 600 || years > 9000) {

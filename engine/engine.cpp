@@ -45,6 +45,8 @@ Engine::Engine(const Build& build) : build_(build) {
   carry_.floorflag.reserve(nser);
   work_.seglen.reserve(ny);
   work_.stiffvec.reserve(ny);
+  work_.robsum.threads = build.threads;
+  work_.runbar.threads = build.threads;
   work_.rbarin.resize(ny, kRbarInCols);
   work_.rbarseg.resize(ny, kRbarSegCols);
   work_.rbarmat.resize(ny, kRbarMatCols);

@@ -14,6 +14,7 @@
 #include "fmtio.hpp"
 #include "indices.hpp"
 #include "orderstats.hpp"
+#include "parallel.hpp"
 
 namespace mvk {
 
@@ -48,7 +49,6 @@ bool unstable(int now, int before) { return now != before || before == kMeanCode
 void Engine::reserve_signal_free() {
   const int ny = build_.maxyrs;
   const int nser = build_.maxser;
-  sf_.sfser.reserve(ny);
   sf_.absdiff.reserve(ny);
   sf_.sfmat.resize(ny, nser);
   sf_.sfind.resize(ny, nser);
@@ -66,7 +66,7 @@ Engine::Loop Engine::signal_free(Call& c) {
     if (c.proto.ircs != 0) {
       sf_rcs(c, k);
     } else {
-      for (int i = 1; i <= c.d.ns; ++i) sf_series(c, i, k);
+      sf_all_series(c, k);
     }
     sf_chronology(c, k);
     sf_statistics(c, k);
@@ -151,16 +151,54 @@ void Engine::sf_measurements(Call& c, int i, REAL* x) {
   }
 }
 
-// One series of a series-by-series iteration: fit, floor, indices, restart rescale.
-void Engine::sf_series(Call& c, int i, int k) {
-  CallState& s = call_;
+// Every series of a series-by-series iteration. A large data set's series are shared out
+// over threads: each series' results depend on it alone, its fits' messages are shown
+// afterwards in series order, and a series whose fit would have waited for an answer is done
+// again, in its place, on the engine's console.
+void Engine::sf_all_series(Call& c, int k) {
+  const int ns = c.d.ns;
+  const int lanes = static_cast<long>(ns) * call_.nyr >= kParallelFrom ? std::min(build_.threads, ns) : 1;
+  if (lanes <= 1) {
+    for (int i = 1; i <= ns; ++i) sf_series(c, i, k, *work_.fits, sf_.scratch);
+    return;
+  }
+  while (static_cast<int>(sf_.lanes.size()) < lanes)
+    sf_.lanes.push_back(std::make_unique<SeriesLane>(build_.maxyrs, build_.batch));
+  sf_.said.assign(static_cast<std::size_t>(ns), std::string());
+  sf_.redo.assign(static_cast<std::size_t>(ns), 0);
+  parallel_for(lanes, ns, [&](int idx, int id) {
+    SeriesLane& lane = *sf_.lanes[static_cast<std::size_t>(id)];
+    lane.out.str(std::string());
+    lane.in.clear();
+    const auto u = static_cast<std::size_t>(idx);
+    try {
+      sf_series(c, idx + 1, k, lane.fits, lane.scratch);
+    } catch (const ProgramExit&) {
+      sf_.redo[u] = 1;
+      return;
+    }
+    if (lane.in.fail()) sf_.redo[u] = 1;
+    else sf_.said[u] = lane.out.str();
+  });
+  for (int i = 1; i <= ns; ++i) {
+    const auto u = static_cast<std::size_t>(i - 1);
+    if (sf_.redo[u]) sf_series(c, i, k, *work_.fits, sf_.scratch);
+    else if (!sf_.said[u].empty()) c.io.con.stay(sf_.said[u]);
+  }
+}
+
+// One series of a series-by-series iteration: fit, floor, indices, restart rescale. Reads
+// the data set and the chronology, writes series i's cells only.
+void Engine::sf_series(Call& c, int i, int k, CurveFitWork& fits, SeriesScratch& w) {
+  const CallState& s = call_;
   SeriesData& d = c.d;
   const RunOptions& opt = c.opt;
   const int first = d.iyrs.first(i);
   const int n = d.iyrs.length(i);
   const int nfit = d.iyrs(i, 3) - first + 1;
   const int off = first - s.ify;
-  REAL* x = d.rwsave.col(1);
+  w.fit(n);
+  REAL* x = w.x.data();
   sf_measurements(c, i, x);
   if (opt.iresid == 1) {
     // The smallest value is lifted to 0 when the residuals went below it.
@@ -171,46 +209,41 @@ void Engine::sf_series(Call& c, int i, int k) {
       for (int j = 0; j < n; ++j) x[j] += std::fabs(v);
   }
 
-  REAL* curve = work_.seglen.data();
+  REAL* curve = w.curve.data();
   const CurveParams par{opt.ralpha, opt.spstiff, opt.endopt};
   int& code = carry_.fitopt(i, k + 1);
   code = opt.iopt;
-  curvefits(*work_.fits, x, curve, n, nfit, code, par);
+  curvefits(fits, x, curve, n, nfit, code, par);
   if (!opt.keepfit && k >= kFirstFallbackIter && unstable(code, carry_.fitopt(i, k))) {
     code = opt.iopt == 1 ? kSplineFallback : kMeanCode;
-    curvefits(*work_.fits, x, curve, n, nfit, code, par);
+    curvefits(fits, x, curve, n, nfit, code, par);
   }
   const REAL floor = d.cfloor[static_cast<std::size_t>(i - 1)];
   const REAL* rw = d.rwmat.col(i) + off;
-  for (int j = 1; j <= n; ++j) {
-    const REAL v = curve[j - 1];
-    s.xcrv(j) = below_floor(v, floor, false) ? floor : v;
-    sf_.sfser(j) = x[j - 1];
-    s.xraw(j) = rw[j - 1];
-    x[j - 1] = rw[j - 1];
-  }
-  calind(s.xraw.data(), s.xcrv.data(), s.xind.data(), n,
-         opt.iresid == 1 ? kIndexResiduals : kIndexRatios);
+  REAL* crv = w.crv.data();
+  REAL* xind = w.ind.data();
+  for (int j = 0; j < n; ++j) crv[j] = below_floor(curve[j], floor, false) ? floor : curve[j];
+  calind(rw, crv, xind, n, opt.iresid == 1 ? kIndexResiduals : kIndexRatios);
 
   const REAL add = c.proto.addconst;
   REAL* ind = d.indmat.col(i) + off;
   for (int j = 1; j <= n; ++j) {
-    ind[j - 1] = s.xind(j);
-    sf_.rawfin(j, i) = sf_.sfser(j) - add;
-    sf_.crvfin(j, i) = s.xcrv(j) - add;
-    sf_.indfin(j, i) = s.xind(j);
+    ind[j - 1] = xind[j - 1];
+    sf_.rawfin(j, i) = x[j - 1] - add;
+    sf_.crvfin(j, i) = crv[j - 1] - add;
+    sf_.indfin(j, i) = xind[j - 1];
   }
   // Restart calls bring ratio indices back to the spread of the first call's indices, so
   // that the added constant does not change it; constant indices are left as they are.
   REAL* sfind = sf_.sfind.col(i) + off;
   REAL m = 0.0f, sd = 0.0f;
   const bool rescale = opt.iresid == 0 && c.proto.nrestart > 0;
-  if (rescale) mnsd(s.xind.data(), n, m, sd);
+  if (rescale) mnsd(xind, n, m, sd);
   const REAL target = first_.sdind(i);
-  for (int j = 1; j <= n; ++j) {
-    REAL v = s.xind(j);
+  for (int j = 0; j < n; ++j) {
+    REAL v = xind[j];
     if (rescale && sd > 0.0f) v = (v - m) / sd * target + m;
-    sfind[j - 1] = v;
+    sfind[j] = v;
   }
 }
 

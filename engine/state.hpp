@@ -4,7 +4,11 @@
 // iteration (and call) to the next, and the work storage. Every array is sized to the build's
 // capacities once and written only over the years and series of the data set at hand.
 #include <array>
+#include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "curvefit.hpp"
 #include "matrix.hpp"
@@ -129,6 +133,28 @@ struct Workspace {
   std::optional<StabWork> stab;       // created by the first phase that stabilises
 };
 
+// Scratch of one series' signal-free fit, grown to the longest series met.
+struct SeriesScratch {
+  std::vector<REAL> x, curve, crv, ind, sf;  // measurements, fitted curve, floored curve, indices,
+                                             // signal-free measurements
+  void fit(int n) {
+    if (static_cast<int>(x.size()) >= n) return;
+    for (auto* v : {&x, &curve, &crv, &ind, &sf}) v->resize(static_cast<std::size_t>(n));
+  }
+};
+
+// One thread's share of the series-by-series iterations: its own curve-fit storage, whose
+// console keeps the fits' messages until they are shown in series order. The console has no
+// input: a fit that would wait for an answer is done again on the engine's own console.
+struct SeriesLane {
+  SeriesLane(int maxyrs, bool batch) : fits(maxyrs, con, batch) {}
+  std::istringstream in;
+  std::ostringstream out;
+  Console con{in, out};
+  CurveFitWork fits;
+  SeriesScratch scratch;
+};
+
 // The signal-free iterations (added with them): per-series work, the indices and series the
 // final phase reads, and the convergence history of the current call.
 struct SignalFree {
@@ -136,7 +162,10 @@ struct SignalFree {
   static constexpr int kStats = 4;      // UW MN, UW MD, WT MN, WT MD
   enum class End { Converged, MaxIterations, Rises };
 
-  Reserved<REAL> sfser;          // signal-free measurements of the current series
+  SeriesScratch scratch;         // the series in hand when the series are done in order
+  std::vector<std::unique_ptr<SeriesLane>> lanes;  // when they are shared out over threads
+  std::vector<std::string> said;  // per series: what its fit wrote on its lane's console
+  std::vector<char> redo;         // per series: fit again in order on the engine's console
   Reserved<REAL> absdiff;        // absolute differences handed to the convergence test
   Matrix<REAL> sfmat;            // RCS: each series' signal-free measurements, left-justified
   Matrix<REAL> sfind;            // indices of the iteration after the restart rescale, calendar rows

@@ -6,6 +6,7 @@
 
 #include "fmtio.hpp"
 #include "orderstats.hpp"
+#include "parallel.hpp"
 
 namespace mvk {
 
@@ -151,7 +152,7 @@ void block_correlations(const REAL* dev, const REAL* ss, int mp, int win, int s0
 // the cross products of a block of series with all later series are accumulated year by
 // year in the order pearsn uses, so every correlation is bit for bit the one of pearsn.
 WindowRbar window_fast(const Matrix<REAL>& x, const YearTable& iyrs, int ns, int ystart,
-                       int win, RunbarWork& w) {
+                       int win, RunbarWork::Lane& w) {
   const int ify = iyrs(ns + 1, 1);
   const int yend = ystart + win - 1;
   const int row0 = ystart - ify;
@@ -298,11 +299,21 @@ bool runbar_impl(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w
         if (c[i] != kEmpty) ++w.rowcnt[i];
     }
   }
+  // The windows are independent: the fast form shares them out over the lanes.
+  w.windows.assign(static_cast<std::size_t>(std::max(nwin, 0)), WindowRbar{});
+  const bool large = static_cast<long>(ns) * nyrs >= w.parallel_from;
+  const int lanes = allpairs || !large ? 1 : std::max(w.threads, 1);
+  if (static_cast<int>(w.lanes.size()) < lanes) w.lanes.resize(static_cast<std::size_t>(lanes));
+  parallel_for(lanes, nwin, [&](int k, int id) {
+    const int ystart = ify + k * step;
+    if (ystart + win - 1 > ily) return;
+    w.windows[static_cast<std::size_t>(k)] =
+        allpairs ? rrbar(a.x, w.r, a.iyrs, ns, ystart, win)
+                 : window_fast(a.x, a.iyrs, ns, ystart, win, w.lanes[static_cast<std::size_t>(id)]);
+  });
   for (int k = 0; k < nwin; ++k) {
     const int ystart = ify + k * step;
-    if (ystart + win - 1 > ily) continue;
-    const WindowRbar wr = allpairs ? rrbar(a.x, w.r, a.iyrs, ns, ystart, win)
-                                   : window_fast(a.x, a.iyrs, ns, ystart, win, w);
+    const WindowRbar& wr = w.windows[static_cast<std::size_t>(k)];
     if (wr.nc < 3) continue;
     ++a.nseg;
     const int r0 = ystart - ify + 1;

@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "matrix.hpp"
+#include "parallel.hpp"
 #include "yeartable.hpp"
 #include "real.hpp"
 
@@ -37,11 +38,20 @@ inline REAL neff_of(REAL n, REAL r) { return n / ((n - 1.0f) * r + 1.0f); }
 
 // Work storage of runbar, owned by the caller and reused from call to call.
 struct RunbarWork {
+  // Threads that may share the windows, and the size of the matrix (series x years) from
+  // which they do; the results do not depend on either.
+  int threads = 1;
+  long parallel_from = kParallelFrom;
   std::vector<REAL> r;      // correlations of one window (every-pair form only)
-  std::vector<int> cover;   // series covering the current window, in column order
-  std::vector<REAL> dev;    // their deviations from their window means, year by series
-  std::vector<REAL> ss;     // their sums of squared deviations
-  std::vector<REAL> acc;    // correlations of a block of series with the later ones
+  // One lane's storage for the window in hand.
+  struct Lane {
+    std::vector<int> cover;   // series covering the window, in column order
+    std::vector<REAL> dev;    // their deviations from their window means, year by series
+    std::vector<REAL> ss;     // their sums of squared deviations
+    std::vector<REAL> acc;    // correlations of a block of series with the later ones
+  };
+  std::vector<Lane> lanes;
+  std::vector<WindowRbar> windows;  // each window's result
   std::vector<int> rowcnt;  // number of values in each row
 };
 

@@ -1,11 +1,13 @@
 #include "robmean.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
 #include "fmtio.hpp"
 #include "orderstats.hpp"
+#include "parallel.hpp"
 
 namespace mvk {
 
@@ -119,8 +121,9 @@ BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weig
     return r;
   }
   const double cmad = 7.5 * static_cast<double>(mad);
-  // Squares are products (pow(v, 2.0) is exactly v * v). Only the last estimate's scale is
-  // kept, so the sums N and D are formed in that estimate only.
+  // Squares are products (pow(v, 2.0) is exactly v * v), the fourth power the square of the
+  // weight. Only the last estimate's scale is kept, so the sums N and D are formed in that
+  // estimate only.
   double t = med, s = 0.0;
   for (int est = 1; est <= 3; ++est) {
     double A = 0.0, W = 0.0;
@@ -145,7 +148,7 @@ BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weig
       const double w = (1.0 - u2) * (1.0 - u2);
       A += dx * w;
       W += w;
-      N += dx * dx * std::pow(1.0 - u2, 4.0);
+      N += dx * dx * (w * w);
       D += (1.0 - u2) * (1.0 - 5.0 * u2);
       if (weights) weights[i] = static_cast<REAL>(w);
     } else if (weights) {
@@ -237,7 +240,7 @@ FiveNumbers weights_summary(const REAL* wts, REAL* sorted, int n) {
 }
 
 // Estimates year i (1-based) from its n gathered values (sorted in place).
-void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w, int i,
+void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork::Lane& w, int i,
                    REAL* v, int n) {
   grow(w.dev, n);
   grow(w.wts, n);
@@ -257,17 +260,18 @@ void estimate_year(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork&
   }
 }
 
+constexpr int kBlock = 64;  // years gathered and estimated together
+
 }  // namespace
 
 void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
   check_capacity(con, in);
   const int nyrs = std::max(in.nyrs, 0);
-  const int ns = in.ns;
-  w.lo.resize(static_cast<std::size_t>(std::max(ns, 0)));
+  const int ns = std::max(in.ns, 0);
+  w.lo.resize(static_cast<std::size_t>(ns));
   w.hi.resize(w.lo.size());
-  w.start.assign(static_cast<std::size_t>(nyrs) + 2, 0);
 
-  // Occupied rows of each series, then the number of values in each year.
+  // Occupied rows of each series.
   const bool given = static_cast<int>(in.first_row.size()) >= ns && static_cast<int>(in.last_row.size()) >= ns;
   for (int j = 1; j <= ns; ++j) {
     const REAL* c = in.x.col(j);
@@ -281,35 +285,59 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
     }
     w.lo[j - 1] = lo;
     w.hi[j - 1] = hi;
-    for (int i = lo; i <= hi; ++i)
-      if (c[i - 1] != kEmpty) ++w.start[i + 1];
   }
-  for (int i = 1; i <= nyrs; ++i) w.start[i + 1] += w.start[i];
-  const int total = w.start[nyrs + 1];
-  grow(w.vals, total);
-  w.fill.assign(w.start.begin(), w.start.end());
-  // Column by column, so each year's values stay in column order.
-  for (int j = 1; j <= ns; ++j) {
-    const REAL* c = in.x.col(j);
-    for (int i = w.lo[j - 1]; i <= w.hi[j - 1]; ++i)
-      if (c[i - 1] != kEmpty) w.vals[w.fill[i]++] = c[i - 1];
-  }
-  for (int i = 1; i <= nyrs; ++i) {
-    const int n = w.start[i + 1] - w.start[i];
-    estimate_year(con, in, out, w, i, w.vals.data() + w.start[i], n);
-  }
+
+  // Years go in blocks: each block's values are gathered series by series (so each year's
+  // values stay in column order) into one lane's storage, then each year is estimated. A
+  // year without values is left to the end, where the first of them stops the run as it
+  // would have in year order.
+  const int blocks = (nyrs + kBlock - 1) / kBlock;
+  const int lanes = static_cast<long>(nyrs) * ns >= w.parallel_from ? std::max(w.threads, 1) : 1;
+  if (static_cast<int>(w.lanes.size()) < lanes) w.lanes.resize(static_cast<std::size_t>(lanes));
+  std::atomic<int> first_empty{nyrs + 1};
+  parallel_for(lanes, blocks, [&](int block, int id) {
+    RobsumWork::Lane& lane = w.lanes[static_cast<std::size_t>(id)];
+    const int b0 = block * kBlock + 1;
+    const int b1 = std::min(b0 + kBlock - 1, nyrs);
+    grow(lane.vals, kBlock * std::max(ns, 1));
+    lane.count.assign(kBlock, 0);
+    int* count = lane.count.data();
+    for (int j = 1; j <= ns; ++j) {
+      const int r0 = std::max(w.lo[j - 1], b0);
+      const int r1 = std::min(w.hi[j - 1], b1);
+      const REAL* c = in.x.col(j);
+      for (int i = r0; i <= r1; ++i) {
+        const REAL v = c[i - 1];
+        if (v == kEmpty) continue;
+        const int y = i - b0;
+        lane.vals[static_cast<std::size_t>(y) * ns + count[y]++] = v;
+      }
+    }
+    for (int i = b0; i <= b1; ++i) {
+      const int n = count[i - b0];
+      if (n > 0) {
+        estimate_year(con, in, out, lane, i, lane.vals.data() + static_cast<std::size_t>(i - b0) * ns, n);
+        continue;
+      }
+      for (int f = first_empty.load(); i < f && !first_empty.compare_exchange_weak(f, i);) {
+      }
+    }
+  });
+  if (first_empty.load() <= nyrs) estimate_year(con, in, out, w.lanes[0], first_empty.load(), nullptr, 0);
 }
 
 void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
   check_capacity(con, in);
-  grow(w.vals, std::max(in.ns, 1));
+  if (w.lanes.empty()) w.lanes.resize(1);
+  RobsumWork::Lane& lane = w.lanes[0];
+  grow(lane.vals, std::max(in.ns, 1));
   for (int i = 1; i <= in.nyrs; ++i) {
     int n = 0;
     for (int j = 1; j <= in.ns; ++j) {
       const REAL v = in.x(i, j);
-      if (v != kEmpty) w.vals[n++] = v;
+      if (v != kEmpty) lane.vals[n++] = v;
     }
-    estimate_year(con, in, out, w, i, w.vals.data(), n);
+    estimate_year(con, in, out, lane, i, lane.vals.data(), n);
   }
 }
 

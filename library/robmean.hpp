@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "matrix.hpp"
+#include "parallel.hpp"
 #include "real.hpp"
 
 namespace mvk {
@@ -38,10 +39,18 @@ XbiwtResult xbiwt(REAL* x, int n, std::vector<REAL>& work);
 
 // Work storage of robsum, owned by the caller and reused from call to call.
 struct RobsumWork {
-  std::vector<int> lo, hi;        // occupied rows of each series
-  std::vector<int> start, fill;   // offsets of each year's values in vals
-  std::vector<REAL> vals;         // every year's values, year after year, in column order
-  std::vector<REAL> dev, wts;     // deviations and biweight weights of one year
+  // Threads that may share the years, and the size of the matrix (series x years) from
+  // which they do; the results do not depend on either.
+  int threads = 1;
+  long parallel_from = kParallelFrom;
+  std::vector<int> lo, hi;  // occupied rows of each series
+  // One lane's storage: a block of years' values, year after year at a stride of ns, in
+  // column order; each year's count; deviations and biweight weights of one year.
+  struct Lane {
+    std::vector<REAL> vals, dev, wts;
+    std::vector<int> count;
+  };
+  std::vector<Lane> lanes;
 };
 
 // What robsum reads. Rows 1..nyrs of columns 1..ns of x, empty cells hold exactly -999.0.

@@ -141,6 +141,19 @@ double spline_param(int S) {
   return 6.0 * (c - 1.0) * (c - 1.0) / (c + 2.0);
 }
 
+namespace {
+
+// spline_param(S) from the table of stiffnesses asked for so far. The table grows to the
+// largest stiffness asked for, within a bound that keeps it in proportion to the work
+// storage; other stiffnesses are computed as they come.
+double param_of(SplineWork& w, int S) {
+  if (S < 1 || S > 2 * w.mxy + 2) return spline_param(S);
+  for (int t = static_cast<int>(w.ptab.size()) + 1; t <= S; ++t) w.ptab.push_back(spline_param(t));
+  return w.ptab[static_cast<std::size_t>(S - 1)];
+}
+
+}  // namespace
+
 bool spline(SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S) {
   if (!length_ok(w, n, yhat)) return false;
   const double pp = spline_param(S);
@@ -156,7 +169,7 @@ bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code) {
     for (int i = 1; i <= n - 2; ++i) {
       int s = s0 + i - 1;
       if (s > n) s = n;
-      w.par[i - 1] = spline_param(s);
+      w.par[i - 1] = param_of(w, s);
     }
   } else {
     const double pp = spline_param(s0);
@@ -167,7 +180,7 @@ bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code) {
 
 bool spline2(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s) {
   if (!length_ok(w, n, yhat)) return false;
-  for (int i = 0; i < n - 2; ++i) w.par[i] = spline_param(s[i]);
+  for (int i = 0; i < n - 2; ++i) w.par[i] = param_of(w, s[i]);
   return solve(w, n, y, yhat);
 }
 

@@ -23,6 +23,8 @@
 // is refused like a matrix that is not positive definite, instead of giving a curve of
 // not-a-number values.
 // A series longer than mxy prints the two-line message and ends the program (status 0).
+#include <vector>
+
 #include "console.hpp"
 #include "matrix.hpp"
 #include "real.hpp"
@@ -45,6 +47,9 @@ struct SplineWork {
   // Whoever writes band (or changes mxy's storage) sets fac_m to -1.
   Buffer<double> fac_par;
   int fac_m = -1;
+  // Smoothing parameters of stiffnesses 1, 2, ... as far as fits have asked for them
+  // (ptab[S - 1] = spline_param(S)), so a row's parameter is looked up, not recomputed.
+  std::vector<double> ptab;
 };
 
 // Smoothing parameter of a spline of S years: p = 6 (c - 1)^2 / (c + 2), c = cos(2 pi / S).

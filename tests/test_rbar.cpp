@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -241,7 +242,8 @@ TEST(Runbar, NoUsableWindowGivesMarker) {
 
 // Random staggered series, some running against the common signal, with stretches where
 // too few series cover a window: the fast loop gives exactly the values of the loop over
-// every pair, and each window's RBAR sits in the row of its centre year.
+// every pair, on one thread and with the windows shared out over four, and each window's
+// RBAR sits in the row of its centre year.
 TEST(Runbar, FastLoopEqualsEveryPairLoop) {
   std::mt19937 rng(17);
   const int ify = 1000, ily = 1400, ns = 40;
@@ -263,12 +265,15 @@ TEST(Runbar, FastLoopEqualsEveryPairLoop) {
   }
   d.depth_and_mean();
   // Steps of one year, and a step of six years (a caller's overlap of 15).
-  for (auto [win, ovl] : {std::pair{21, 20}, std::pair{31, 30}, std::pair{21, 15}}) {
-    SCOPED_TRACE(testing::Message() << "window " << win << " overlap " << ovl);
+  for (auto [win, ovl, threads] : {std::tuple{21, 20, 1}, std::tuple{31, 30, 1}, std::tuple{21, 15, 1},
+                                   std::tuple{21, 20, 4}, std::tuple{21, 15, 4}}) {
+    SCOPED_TRACE(testing::Message() << "window " << win << " overlap " << ovl << " threads " << threads);
     DataSet a = d, b = d;
     Con c;
     std::ostringstream ta, tb;
     mvk::RunbarWork wa, wb;
+    wa.threads = threads;
+    wa.parallel_from = 0;
     auto aa = a.args(win, ovl), ab = b.args(win, ovl);
     mvk::runbar(c.con, aa, ta, wa);
     mvk::runbar_allpairs(c.con, ab, tb, wb);

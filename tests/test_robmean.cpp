@@ -298,15 +298,16 @@ TEST(Biwgt, FastFormEqualsLiteralForm) {
 }
 
 // The gathering by series ranges gives exactly what the plain row scan gives: random
-// staggered series with empty cells inside their ranges, with and without given ranges.
+// staggered series with empty cells inside their ranges, with and without given ranges, on
+// one thread and on several (the matrix is large enough to be shared out).
 TEST(Robsum, GatheringMatchesRowScanExactly) {
   std::mt19937 rng(99);
-  const int nyrs = 300, ns = 60;
-  Chrono c(nyrs, ns, 320);
+  const int nyrs = 1000, ns = 300;
+  Chrono c(nyrs, ns, 1020);
   std::vector<int> lo(ns), hi(ns);
   for (int j = 1; j <= ns; ++j) {
-    lo[j - 1] = 1 + static_cast<int>(rng() % 200);
-    hi[j - 1] = std::min(nyrs, lo[j - 1] + 20 + static_cast<int>(rng() % 150));
+    lo[j - 1] = 1 + static_cast<int>(rng() % 800);
+    hi[j - 1] = std::min(nyrs, lo[j - 1] + 20 + static_cast<int>(rng() % 400));
     if (j <= 2) {
       lo[j - 1] = 1;
       hi[j - 1] = nyrs;
@@ -316,27 +317,53 @@ TEST(Robsum, GatheringMatchesRowScanExactly) {
   }
   for (int mode : {1, 2}) {
     for (bool given : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << " ranges given " << given);
-      Chrono a = c, b = c;
-      Con con;
-      mvk::RobsumWork wa, wb;
-      mvk::RobsumIn in{c.x, nyrs, ns, mode, kMaxnum};
-      if (given) {
-        in.first_row = lo;
-        in.last_row = hi;
+      for (int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " ranges given " << given << " threads " << threads);
+        Chrono a = c, b = c;
+        Con con;
+        mvk::RobsumWork wa, wb;
+        wa.threads = threads;
+        mvk::RobsumIn in{c.x, nyrs, ns, mode, kMaxnum};
+        if (given) {
+          in.first_row = lo;
+          in.last_row = hi;
+        }
+        auto oa = a.out();
+        auto ob = b.out();
+        mvk::robsum(con.con, in, oa, wa);
+        mvk::robsum_rowscan(con.con, in, ob, wb);
+        EXPECT_EQ(a.crn, b.crn);
+        EXPECT_EQ(a.sd, b.sd);
+        EXPECT_EQ(a.eff, b.eff);
+        EXPECT_EQ(a.depth, b.depth);
+        for (int i = 1; i <= nyrs; ++i)
+          for (int k = 1; k <= 4; ++k) ASSERT_EQ(a.wstat(i, k), b.wstat(i, k)) << i;
       }
-      auto oa = a.out();
-      auto ob = b.out();
-      mvk::robsum(con.con, in, oa, wa);
-      mvk::robsum_rowscan(con.con, in, ob, wb);
-      EXPECT_EQ(a.crn, b.crn);
-      EXPECT_EQ(a.sd, b.sd);
-      EXPECT_EQ(a.eff, b.eff);
-      EXPECT_EQ(a.depth, b.depth);
-      for (int i = 1; i <= nyrs; ++i)
-        for (int k = 1; k <= 4; ++k) ASSERT_EQ(a.wstat(i, k), b.wstat(i, k)) << i;
     }
   }
+}
+
+// Years without values in a matrix shared out over several threads: the run stops once, with
+// the message, and every year before the first of them has its estimate.
+TEST(Robsum, GapYearsStopOnceWhenShared) {
+  const int nyrs = 1000, ns = 300;
+  Chrono c(nyrs, ns, 1020);
+  std::mt19937 rng(5);
+  std::lognormal_distribution<float> v(0.0f, 0.4f);
+  for (int j = 1; j <= ns; ++j)
+    for (int i = 1; i <= nyrs; ++i)
+      if (i != 700 && i != 333) c.x(i, j) = v(rng);
+  Chrono want = c;
+  Con con, con1;
+  mvk::RobsumWork w, w1;
+  w.threads = 4;
+  auto out = c.out();
+  auto out1 = want.out();
+  EXPECT_THROW(mvk::robsum(con.con, {c.x, nyrs, ns, 2, kMaxnum}, out, w), mvk::ProgramExit);
+  EXPECT_THROW(mvk::robsum_rowscan(con1.con, {want.x, nyrs, ns, 2, kMaxnum}, out1, w1), mvk::ProgramExit);
+  EXPECT_EQ(con.out.str(), con1.out.str());
+  EXPECT_EQ(std::vector<REAL>(c.crn.begin(), c.crn.begin() + 332),
+            std::vector<REAL>(want.crn.begin(), want.crn.begin() + 332));
 }
 
 }  // namespace

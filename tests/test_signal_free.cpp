@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "engine_fixture.hpp"
@@ -480,3 +483,46 @@ TEST(FinalRcsDetrending, AsksForTheSplineAgainAndRescalesTheResult) {
 }
 
 }  // namespace
+
+// A data set large enough for its series to be shared out over threads (400 series of 700
+// years) gives the same screen, run log and files on one thread and on four: each series'
+// fit depends on it alone, and the fits' messages (short series refused by the negative
+// exponential) come in series order.
+TEST(SharedSeries, OneThreadAndFourGiveTheSameRun) {
+  std::vector<Series> series;
+  std::mt19937 rng(400);
+  std::normal_distribution<float> noise(0.0f, 0.15f);
+  for (int k = 1; k <= 400; ++k) {
+    Series s{"T" + std::to_string(k), 1300, {}};
+    const int n = k % 97 == 0 ? 12 + k % 5 : 700;  // four short series
+    for (int t = 1; t <= n; ++t)
+      s.x.push_back(0.4f + 2.0f * std::exp(-0.004f * t) + 0.3f * std::sin(0.07f * t + k) + noise(rng));
+    series.push_back(s);
+  }
+  auto run = [&](int threads) {
+    mvk::Build b{1000, 500, "Morvakent_2019 ", false};
+    b.threads = threads;
+    Harness h(b);
+    h.load(series);
+    h.opt.iopt = 1;
+    h.opt.imean = 2;
+    h.first_call(kPlenty);
+    std::map<std::string, std::string> out{{"screen", h.screen}};
+    for (const auto& f : std::filesystem::directory_iterator(h.dir.path()))
+      out[f.path().filename().string()] = e2e::read_file(f.path().string());
+    return out;
+  };
+  const auto one = run(1);
+  const auto four = run(4);
+  EXPECT_GE(one.size(), 8u);
+  for (const auto& [name, text] : one) {
+    ASSERT_TRUE(four.count(name)) << name;
+    EXPECT_TRUE(four.at(name) == text) << name << " differs";
+  }
+  EXPECT_EQ(one.size(), four.size());
+  const std::string& screen = one.at("screen");
+  const std::size_t a = screen.find(">> sbr curve:  only 14 values");  // series 97
+  const std::size_t b = screen.find(">> sbr curve:  only 16 values", a);  // series 194
+  EXPECT_NE(a, std::string::npos);
+  EXPECT_NE(b, std::string::npos);
+}

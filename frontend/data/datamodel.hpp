@@ -9,6 +9,7 @@
 
 #include "answers.hpp"  // intfrm, read_intfrm
 #include "matrix.hpp"
+#include "parallel.hpp"
 #include "yeartable.hpp"
 #include "real.hpp"
 
@@ -20,6 +21,8 @@ struct Build {
   int maxser = 3000;
   std::string vertag = "Morvakent_2019 ";  // 15 characters in the interactive build
   bool batch = false;
+  // Threads the engine may use for work whose results do not depend on how it is shared.
+  int threads = machine_threads();
 
   static Build interactive() { return Build{}; }
   static Build batch_build() { return Build{6000, 3000, "batch_ZOL", true}; }
