@@ -159,7 +159,11 @@ bool Session::waiting_for_input() {
 
 bool Session::answer_at(const std::string& prompt, const std::string& answer,
                         const std::string& filler, int timeout_s) {
-  auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
+  return answer_by(prompt, answer, filler, std::chrono::steady_clock::now() + allowed(timeout_s));
+}
+
+bool Session::answer_by(const std::string& prompt, const std::string& answer, const std::string& filler,
+                        std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     if (reap(false) || std::chrono::steady_clock::now() > deadline) return false;
     // Only a program that waits has written all it will before this read.
@@ -184,7 +188,6 @@ RunResult converse(const std::string& exe, const fs::path& dir, const std::vecto
                    const std::string& rest, int timeout_s) {
   Session s(exe, dir);
   const auto deadline = std::chrono::steady_clock::now() + allowed(timeout_s);
-  std::size_t pos = 0;  // the screen before pos has been answered
   auto gone = [&](const std::string& note) {
     RunResult r = s.finish(5);
     r.status = -1;
@@ -193,25 +196,8 @@ RunResult converse(const std::string& exe, const fs::path& dir, const std::vecto
   };
   try {
     for (const Step& step : steps) {
-      for (;;) {
-        const bool ended = s.ended();  // before the output is read: nothing more comes after
-        const std::string out = s.output();
-        const auto at = out.find(step.prompt, pos);
-        const auto menu = out.find(kPlotMenuPrompt, pos);
-        if (at != std::string::npos && (menu == std::string::npos || at < menu)) {
-          s.send(step.answer);
-          pos = at + step.prompt.size();
-          break;
-        }
-        if (menu != std::string::npos) {
-          s.send("\n");
-          pos = menu + kPlotMenuPrompt.size();
-          continue;
-        }
-        if (std::chrono::steady_clock::now() > deadline) return gone("timed out before \"" + step.prompt + "\"");
-        if (ended) return gone("ended before \"" + step.prompt + "\"");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+      if (s.answer_by(step.prompt, step.answer, "\n", deadline)) continue;
+      return gone(std::string(s.ended() ? "ended" : "timed out") + " before \"" + step.prompt + "\"");
     }
   } catch (const std::runtime_error&) {
     return gone("the program stopped reading");

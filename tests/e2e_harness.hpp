@@ -3,6 +3,7 @@
 // compares what it prints and the files it writes with expected text, line by line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class Session {
   // timeout_s seconds pass first.
   bool answer_at(const std::string& prompt, const std::string& answer,
                  const std::string& filler = "\n", int timeout_s = 300);
+  // The same with a deadline instead of a time allowed.
+  bool answer_by(const std::string& prompt, const std::string& answer, const std::string& filler,
+                 std::chrono::steady_clock::time_point deadline);
   // What the program has printed so far.
   std::string output() const;
   // True once the program has ended.
@@ -73,9 +77,6 @@ class Session {
   bool reap(bool block);
 };
 
-// The question of every plot options menu.
-inline const std::string kPlotMenuPrompt = "enter option number > ";
-
 // One answer, typed when its question shows.
 struct Step {
   std::string prompt;  // text that ends the question on the screen
@@ -83,9 +84,9 @@ struct Step {
 };
 
 // Runs exe with cwd = dir as a user at a terminal would: each step's answer is typed when its
-// question has shown (after the previous step's), every plot options menu met before it is
-// answered with RETURN (continue), then `rest` is typed and the run awaited. A question that
-// never shows ends the run with status -1 and a note at the end of the output.
+// question has shown (after the previous step's), every read before it (the plot menus'
+// "continue" among them) is answered with RETURN, then `rest` is typed and the run awaited.
+// A question that never shows ends the run with status -1 and a note at the end of the output.
 RunResult converse(const std::string& exe, const fs::path& dir, const std::vector<Step>& steps,
                    const std::string& rest, int timeout_s = 120);
 
