@@ -147,17 +147,7 @@ FiveNumbers mfs(REAL* x0, int n) {
 
 FiveNumbers mfs_sorted(const REAL* x0, int n) {
   const Vec1<const REAL> x(x0, n);
-  FiveNumbers s;
-  s.xmin = x(1);
-  s.xmax = x(n);
-  int h = n / 2;
-  s.med = (x(n - h) + x(h + 1)) * 0.5f;
-  int m = (n + 1) / 2;
-  int q = m / 2;
-  s.fourth_lo = (x(m - q) + x(q + 1)) * 0.5f;
-  s.fourth_hi = (x(n - q) + x(n - m + q + 1)) * 0.5f;
-  s.spread = s.fourth_hi - s.fourth_lo;
-  return s;
+  return mfs_at(n, [&](int p) { return x(p); });
 }
 
 void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work) {

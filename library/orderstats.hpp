@@ -22,6 +22,21 @@ struct FiveNumbers {
 FiveNumbers mfs(REAL* x, int n);
 // The same of x(1..n) already in ascending order.
 FiveNumbers mfs_sorted(const REAL* x, int n);
+// The same of n ascending values given by position: at(p) is the p-th smallest (1-based).
+template <class At>
+FiveNumbers mfs_at(int n, At at) {
+  FiveNumbers s;
+  s.xmin = at(1);
+  s.xmax = at(n);
+  const int h = n / 2;
+  s.med = (at(n - h) + at(h + 1)) * 0.5f;
+  const int m = (n + 1) / 2;
+  const int q = m / 2;
+  s.fourth_lo = (at(m - q) + at(q + 1)) * 0.5f;
+  s.fourth_hi = (at(n - q) + at(n - m + q + 1)) * 0.5f;
+  s.spread = s.fourth_hi - s.fourth_lo;
+  return s;
+}
 // Ascending in-place sort of x(1..n) (no NaN) by the bits of the values, 8 at a time; work
 // holds n values of scratch. Same sorted values as qcksrt (-0 is placed before +0).
 void radix_sort(REAL* x, REAL* work, int n);

@@ -221,22 +221,40 @@ void grow(std::vector<REAL>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(static_cast<std::size_t>(n));
 }
 
+// The k-th smallest (1-based) of the union of two ascending runs: a (na values) and b read
+// from its end backwards (b[nb - 1] is its smallest). Taking i values of a and k - i of b is
+// right at the least i whose next a value is not below the last b value taken; that i is
+// found by bisection.
+REAL kth_of_runs(const REAL* a, int na, const REAL* b, int nb, int k) {
+  auto rb = [&](int j) { return b[nb - 1 - j]; };  // j-th smallest of b, from 0
+  int lo = std::max(0, k - nb), hi = std::min(k, na);
+  while (lo < hi) {
+    const int i = (lo + hi) / 2;
+    if (a[i] < rb(k - i - 1)) lo = i + 1;
+    else hi = i;
+  }
+  const int j = k - lo;
+  if (lo == 0) return rb(j - 1);
+  if (j == 0) return a[lo - 1];
+  return std::max(a[lo - 1], rb(j - 1));
+}
+
 // Five-number summary of the biweight weights wts (in the order of the sorted values),
-// through sorted, n values of scratch. The weights rise towards the location and fall after
-// it, so the rising run and the reversed falling run merge into ascending order; weights that
-// do not have that shape are sorted.
+// sorted serving as n values of scratch. The weights rise to the first largest weight and
+// fall after it, so each position of their ascending order is read from the rising run and
+// the falling run read backwards; weights that do not have that shape are sorted.
 FiveNumbers weights_summary(const REAL* wts, REAL* sorted, int n) {
-  const int peak = static_cast<int>(std::max_element(wts, wts + n) - wts);
+  int top = 0;  // end of the rising run
+  while (top + 1 < n && wts[top] <= wts[top + 1]) ++top;
   bool shaped = true;
-  for (int i = 1; i <= peak && shaped; ++i) shaped = wts[i - 1] <= wts[i];
-  for (int i = peak + 1; i < n && shaped; ++i) shaped = wts[i - 1] >= wts[i];
+  for (int i = top + 1; i < n && shaped; ++i) shaped = wts[i - 1] >= wts[i];
   if (!shaped) {
     std::copy(wts, wts + n, sorted);
     return mfs(sorted, n);
   }
-  int a = 0, b = n - 1;  // next of the rising run (up to peak - 1) and of the falling run
-  for (int pos = 0; pos < n; ++pos) sorted[pos] = a < peak && wts[a] <= wts[b] ? wts[a++] : wts[b--];
-  return mfs_sorted(sorted, n);
+  int peak = top;  // the first largest weight
+  while (peak > 0 && wts[peak - 1] == wts[top]) --peak;
+  return mfs_at(n, [&](int k) { return kth_of_runs(wts, peak, wts + peak, n - peak, k); });
 }
 
 // Estimates year i (1-based) from its n gathered values (sorted in place).

@@ -105,13 +105,19 @@ bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat) {
     u[i] = s * L[3 * i + 2];
   }
 
-  // Fitted values: the data less the second difference of g on the data grid.
-  for (int k = 0; k < n; ++k) {
+  // Fitted values: the data less the second difference of g on the data grid (g is 0
+  // outside rows 0..m-1). The rows where all three terms exist run without a test.
+  auto edge = [&](int k) {
     const double g2 = (k - 2 >= 0 && k - 2 < m) ? u[k - 2] : 0.0;
     const double g1 = (k - 1 >= 0 && k - 1 < m) ? u[k - 1] : 0.0;
     const double g0 = (k < m) ? u[k] : 0.0;
     yhat[k] = static_cast<REAL>(static_cast<double>(y[k]) - (g2 + C1[3] * g1 + g0));
-  }
+  };
+  const int inner_end = std::max(m, 2);
+  for (int k = 0; k < std::min(2, n); ++k) edge(k);
+  for (int k = 2; k < inner_end; ++k)
+    yhat[k] = static_cast<REAL>(static_cast<double>(y[k]) - (u[k - 2] + C1[3] * u[k - 1] + u[k]));
+  for (int k = inner_end; k < n; ++k) edge(k);
   return true;
 }
 
