@@ -42,17 +42,17 @@ bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
   const int m = n - 2;
   double* L = w.band.data();
   const double* par = w.par.data();
-  for (int i = 0; i < m; ++i) {
-    if (std::isnan(par[i])) return not_pos_def(w, yhat);  // a stiffness of 0 years
-  }
-
   // Row i of the factor depends on the parameters of rows 0..i only, so the factor of an
   // earlier call serves when its first m parameters are these (series fitted with one
   // stiffness, the longest first). Its rows passed the pivot test with a tolerance no
-  // larger than this call's, so they pass this one's.
+  // larger than this call's, so they pass this one's; a factor holds no parameter that is
+  // not a number.
   const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(double);
   if (m <= w.fac_m && std::memcmp(par, w.fac_par.data(), bytes) == 0) return substitute(w, n, y, yhat);
   w.fac_m = -1;
+  for (int i = 0; i < m; ++i) {
+    if (std::isnan(par[i])) return not_pos_def(w, yhat);  // a stiffness of 0 years
+  }
 
   // Cholesky decomposition A = L L' row by row (band form of Martin and Wilkinson). Row i
   // keeps L(i,i-2), L(i,i-1) and the reciprocal of L(i,i).
