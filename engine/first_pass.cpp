@@ -242,7 +242,7 @@ void Engine::plot_biweights(Call& c, std::string_view title, int axisflag) {
 // the first call's nyr5 always cover the years 1..nyr.
 void Engine::low_replication(Call& c) {
   CallState& s = call_;
-  const std::vector<int>& depth = c.d.depth;
+  const Buffer<int>& depth = c.d.depth;
   auto leading = [&](auto in_stretch) {
     int k = 0;
     while (k < s.nyr && in_stretch(depth[static_cast<std::size_t>(k)])) ++k;

@@ -234,7 +234,7 @@ bool rcs_submenu(Console& con, RunOptions& opt, bool batch) {
 
 }  // namespace
 
-void pithy(Console& con, int maxser, std::vector<int>& pithoff, int& ipith) {
+void pithy(Console& con, int maxser, Buffer<int>& pithoff, int& ipith) {
   con.blank();
   con.prompt(" Use a pith offset file? [T]rue or <[F]>alse");
   con.answer();

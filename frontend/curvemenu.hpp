@@ -27,6 +27,6 @@ CurveFitNext curve_fit_menus(Console& con, OutFile& log, SeriesData& d, RunOptio
 void log_curve_fit(OutFile& log, const RunOptions& opt, bool batch = false);
 
 // The pith-offset question; every answer leaves all maxser offsets 0 and ipith 0.
-void pithy(Console& con, int maxser, std::vector<int>& pithoff, int& ipith);
+void pithy(Console& con, int maxser, Buffer<int>& pithoff, int& ipith);
 
 }  // namespace mvk

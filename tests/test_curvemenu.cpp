@@ -41,7 +41,7 @@ Result menus(const std::string& input, std::vector<float> lengths = {100, 137, 2
              bool redo = false) {
   Result r;
   auto d = with_lengths(std::move(lengths));
-  d.pithoff.assign(d.pithoff.size(), 7);  // stale offsets: the pith question clears them
+  std::fill(d.pithoff.begin(), d.pithoff.end(), 7);  // stale offsets: the pith question clears them
   r.proto.iredo = redo ? 1 : 0;
   r.opt.iopt = 99;
   dlg::Log log;
@@ -49,7 +49,7 @@ Result menus(const std::string& input, std::vector<float> lengths = {100, 137, 2
     r.next = mvk::curve_fit_menus(con, log.file(), d, r.opt, r.proto, redo);
   });
   r.log = log.text();
-  r.pithoff = d.pithoff;
+  r.pithoff.assign(d.pithoff.begin(), d.pithoff.end());
   return r;
 }
 

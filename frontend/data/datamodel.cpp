@@ -19,13 +19,13 @@ void SeriesData::allocate(int maxyrs_, int maxser_) {
   for (auto& t : title) t.assign(100, ' ');
   ns = 0;
   ify = ily = nyr = 0;
-  pithoff.assign(static_cast<std::size_t>(maxser), 0);
-  cfloor.assign(static_cast<std::size_t>(maxser), 0.0f);
+  pithoff = Buffer<int>(maxser);
+  cfloor = Buffer<REAL>(maxser);
   crnorig.resize(maxyrs, 2);
   crncopy.resize(maxyrs, 2);
   crnsf.resize(maxyrs, 2);
   crnstab.resize(maxyrs, 2);
-  depth.assign(static_cast<std::size_t>(maxyrs), 0);
+  depth = Buffer<int>(maxyrs);
   used_rows_ = used_cols_ = 0;
 }
 

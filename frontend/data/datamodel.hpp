@@ -44,11 +44,11 @@ struct SeriesData {
   int ns = 0;
   int ify = 0, ily = 0, nyr = 0;
 
-  std::vector<int> pithoff;  // per series, always zero
-  std::vector<REAL> cfloor;  // lower bound of fitted curve values per series
+  Buffer<int> pithoff;   // per series, always zero
+  Buffer<REAL> cfloor;   // lower bound of fitted curve values per series
 
   Matrix<REAL> crnorig, crncopy, crnsf, crnstab;  // (maxyrs, 2)
-  std::vector<int> depth;                         // sample depth per year
+  Buffer<int> depth;                              // sample depth per year
 
   SeriesData() = default;
   SeriesData(int maxyrs_, int maxser_) { allocate(maxyrs_, maxser_); }
