@@ -137,8 +137,9 @@ int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice) {
   const SeriesMode mode = choice == 1 ? SeriesMode::mr : SeriesMode::ir;
   static const char* const kMissing[3] = {"1st itrdb line missing", "2nd itrdb line missing",
                                           "3rd itrdb line missing"};
-  std::vector<REAL> x(static_cast<std::size_t>(d.maxyrs));
-  std::vector<int> depth(static_cast<std::size_t>(d.maxyrs));
+  // One series at a time; zero-filled by the system, written only as far as a series goes.
+  Buffer<REAL> x(d.maxyrs);
+  Buffer<int> depth(d.maxyrs);
   SpanTrack span;
   d.ns = 0;
   int ncall = 0;
