@@ -25,16 +25,21 @@ const std::string kSameWay = "This is your default now. So, Yes or No? <Y>/N";
 const std::string kRcsQuestion = "Different RCS detrending?";
 const std::string kNormalEnd = " Normal termination of program Morvakent_batch_ZOL\n";
 
-// A batch run in a folder of its own holding the named data sets and the list file.
+// Files a batch run finds in its folder, by name.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// A batch run in a folder of its own holding the named data sets, the list file and any other
+// files given; all of them are there before the program starts.
 struct BatchRun {
   e2e::TempDir dir;
   e2e::Session s;
-  BatchRun(const std::vector<std::string>& data, const std::string& list)
-      : s((prepare(dir, data, list), MVK_EXE_BATCH), dir.path()) {}
+  BatchRun(const std::vector<std::string>& data, const std::string& list, const Files& files = {})
+      : s((prepare(dir, data, list, files), MVK_EXE_BATCH), dir.path()) {}
   static int prepare(const e2e::TempDir& dir, const std::vector<std::string>& data,
-                     const std::string& list) {
+                     const std::string& list, const Files& files) {
     for (const auto& name : data) e2e::copy_data(name, dir.path());
     e2e::write_file(dir / "list.txt", list);
+    for (const auto& [name, text] : files) e2e::write_file(dir / name, text);
     return 0;
   }
   // Answers the prompts in order; every other read gets an empty line.
@@ -172,8 +177,9 @@ TEST(BatchE2E, ThreeDataSetsTakeOverOptionsAndFillTheSummaryFiles) {
 // data set writes to (no running RBAR window) keep nothing of an earlier batch. The data set is
 // censored by segment length on the way.
 TEST(BatchE2E, EmptyLastRecordEndsNormallyAndUnusedSummariesAreEmptied) {
-  BatchRun b({"co021.rwl"}, "co021.rwl\n\n");
-  for (const char* f : kSummaries) e2e::write_file(b.dir / f, "left by an earlier batch\n");
+  Files old;
+  for (const char* f : kSummaries) old.emplace_back(f, "left by an earlier batch\n");
+  BatchRun b({"co021.rwl"}, "co021.rwl\n\n", old);
   b.answers({{kListPrompt, "list.txt\n"},
              {"Keep series over a COMMON PERIOD only", "2\n"},
              {"Enter the MINIMUM segment length", "300\n"},
@@ -203,8 +209,9 @@ TEST(BatchE2E, UnusableDataFileEndsTheBatchWithEarlierBlocksIntact) {
   const Case cases[] = {{"missing.rwl", nullptr, " WTF! Error opening data file: "},
                         {"empty.rwl", "", " No series were read from data file: "}};
   for (const Case& c : cases) {
-    BatchRun b({"co021.rwl", "ca533.rwl"}, std::string("co021.rwl\n") + c.name + "\nca533.rwl\n");
-    if (c.content) e2e::write_file(b.dir / c.name, c.content);
+    Files files;
+    if (c.content) files.emplace_back(c.name, c.content);
+    BatchRun b({"co021.rwl", "ca533.rwl"}, std::string("co021.rwl\n") + c.name + "\nca533.rwl\n", files);
     b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {c.message, "\n"}});
     const auto r = b.s.finish(120);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -221,11 +228,11 @@ TEST(BatchE2E, UnusableDataFileEndsTheBatchWithEarlierBlocksIntact) {
 
 // Gaps in a data set end the batch abnormally after the earlier data sets' blocks.
 TEST(BatchE2E, GapsEndTheBatchWithEarlierBlocksIntact) {
-  BatchRun b({"co021.rwl", "ca533.rwl"}, "co021.rwl\ngaps.rwl\nca533.rwl\n");
   // A ring-width file with one negative value.
-  e2e::write_file(b.dir / "gaps.rwl",
-                  "gap000011900   100   120   -13   140   150   160   170   180   190   200\n"
-                  "gap000011910   110   120   999\n");
+  BatchRun b({"co021.rwl", "ca533.rwl"}, "co021.rwl\ngaps.rwl\nca533.rwl\n",
+             {{"gaps.rwl",
+               "gap000011900   100   120   -13   140   150   160   170   180   190   200\n"
+               "gap000011910   110   120   999\n"}});
   b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {"Abnormal termination", "\n"}});
   const auto r = b.s.finish(120);
   ASSERT_EQ(r.status, 0) << r.out;
