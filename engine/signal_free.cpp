@@ -157,7 +157,7 @@ void Engine::sf_measurements(Call& c, int i, REAL* x) {
 // again, in its place, on the engine's console.
 void Engine::sf_all_series(Call& c, int k) {
   const int ns = c.d.ns;
-  const int lanes = static_cast<long>(ns) * call_.nyr >= kParallelFrom ? std::min(build_.threads, ns) : 1;
+  const int lanes = std::min(lanes_for(build_.threads, static_cast<long>(ns) * call_.nyr), std::max(ns, 1));
   if (lanes <= 1) {
     for (int i = 1; i <= ns; ++i) sf_series(c, i, k, *work_.fits, sf_.scratch);
     return;

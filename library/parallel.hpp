@@ -13,6 +13,11 @@ namespace mvk {
 // Below this many values (series x years) a data set's work is not worth sharing out.
 inline constexpr long kParallelFrom = 1L << 18;
 
+// Lanes for work over `values` values (series x years): `threads`, or 1 below `from`.
+inline int lanes_for(int threads, long values, long from = kParallelFrom) {
+  return values >= from ? std::max(threads, 1) : 1;
+}
+
 // Threads the machine offers (at least 1).
 inline int machine_threads() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));

@@ -301,8 +301,7 @@ bool runbar_impl(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w
   }
   // The windows are independent: the fast form shares them out over the lanes.
   w.windows.assign(static_cast<std::size_t>(std::max(nwin, 0)), WindowRbar{});
-  const bool large = static_cast<long>(ns) * nyrs >= w.parallel_from;
-  const int lanes = allpairs || !large ? 1 : std::max(w.threads, 1);
+  const int lanes = allpairs ? 1 : lanes_for(w.threads, static_cast<long>(ns) * nyrs, w.parallel_from);
   if (static_cast<int>(w.lanes.size()) < lanes) w.lanes.resize(static_cast<std::size_t>(lanes));
   parallel_for(lanes, nwin, [&](int k, int id) {
     const int ystart = ify + k * step;

@@ -310,7 +310,7 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
   // year without values is left to the end, where the first of them stops the run as it
   // would have in year order.
   const int blocks = (nyrs + kBlock - 1) / kBlock;
-  const int lanes = static_cast<long>(nyrs) * ns >= w.parallel_from ? std::max(w.threads, 1) : 1;
+  const int lanes = lanes_for(w.threads, static_cast<long>(nyrs) * ns, w.parallel_from);
   if (static_cast<int>(w.lanes.size()) < lanes) w.lanes.resize(static_cast<std::size_t>(lanes));
   std::atomic<int> first_empty{nyrs + 1};
   parallel_for(lanes, blocks, [&](int block, int id) {

@@ -86,21 +86,37 @@ INSTANTIATE_TEST_SUITE_P(SplineAndMean, StandardChronology, testing::Values(0, 1
 // ---------------------------------------------------------------------------------------
 // First-pass series files.
 
-TEST(FirstPassFiles, NamesByIndexKindAndPowerTransform) {
+// The names of the first-pass (STD) and the signal-free (SSF) series files.
+TEST(SeriesFileNames, ByPassIndexKindAndPowerTransform) {
   using mvk::FirstPassFile;
   struct Case {
+    bool ssf;
     FirstPassFile kind;
     int iresid, ipower;
     const char* suffix;
   };
   const Case cases[] = {
-      {FirstPassFile::data, 0, 0, "_STD_RAW_Data.txt"},    {FirstPassFile::data, 1, 0, "_STD_RAW_Data.txt"},
-      {FirstPassFile::data, 1, 1, "_STD_PTR_Data.txt"},    {FirstPassFile::curves, 0, 0, "_STD_RAW_Curves.txt"},
-      {FirstPassFile::curves, 1, 1, "_STD_PTR_Curves.txt"}, {FirstPassFile::indices, 0, 0, "_STD_RAW_Ratios.txt"},
-      {FirstPassFile::indices, 1, 0, "_STD_RAW_Resids.txt"}, {FirstPassFile::indices, 1, 1, "_STD_PTR_Resids.txt"},
+      {false, FirstPassFile::data, 0, 0, "_STD_RAW_Data.txt"},
+      {false, FirstPassFile::data, 1, 0, "_STD_RAW_Data.txt"},
+      {false, FirstPassFile::data, 1, 1, "_STD_PTR_Data.txt"},
+      {false, FirstPassFile::curves, 0, 0, "_STD_RAW_Curves.txt"},
+      {false, FirstPassFile::curves, 1, 1, "_STD_PTR_Curves.txt"},
+      {false, FirstPassFile::indices, 0, 0, "_STD_RAW_Ratios.txt"},
+      {false, FirstPassFile::indices, 1, 0, "_STD_RAW_Resids.txt"},
+      {false, FirstPassFile::indices, 1, 1, "_STD_PTR_Resids.txt"},
+      {true, FirstPassFile::data, 0, 0, "_SSF_RAW_Data.txt"},
+      {true, FirstPassFile::data, 1, 1, "_SSF_PTR_Data.txt"},
+      {true, FirstPassFile::curves, 1, 0, "_SSF_RAW_Curves.txt"},
+      {true, FirstPassFile::curves, 1, 1, "_SSF_PTR_Curves.txt"},
+      {true, FirstPassFile::indices, 0, 1, "_SSF_RAW_Ratios.txt"},
+      {true, FirstPassFile::indices, 1, 0, "_SSF_RAW_Resids.txt"},
+      {true, FirstPassFile::indices, 1, 1, "_SSF_PTR_Resids.txt"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(mvk::first_pass_suffix(c.kind, c.iresid, c.ipower), c.suffix) << c.suffix;
+  for (const Case& c : cases) {
+    const std::string got = c.ssf ? mvk::signal_free_suffix(c.kind, c.iresid, c.ipower)
+                                  : mvk::first_pass_suffix(c.kind, c.iresid, c.ipower);
+    EXPECT_EQ(got, c.suffix);
+  }
 }
 
 TEST(FirstPassFiles, MeasurementsCurvesAndRatiosReadBack) {

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "engine_fixture.hpp"
-#include "files.hpp"
 #include "signal_free_log.hpp"
 
 using namespace enginetest;
@@ -120,22 +119,6 @@ TEST_P(OneIteration, FinalChronologyAndStatisticsMatchTheIndependentComputation)
 }
 
 INSTANTIATE_TEST_SUITE_P(RatiosAndResiduals, OneIteration, testing::Values(0, 1));
-
-TEST(SignalFreeFiles, NamesByIndexKindAndPowerTransform) {
-  using mvk::FirstPassFile;
-  struct Case {
-    FirstPassFile kind;
-    int iresid, ipower;
-    const char* suffix;
-  };
-  const Case cases[] = {
-      {FirstPassFile::data, 0, 0, "_SSF_RAW_Data.txt"},      {FirstPassFile::data, 1, 1, "_SSF_PTR_Data.txt"},
-      {FirstPassFile::curves, 1, 0, "_SSF_RAW_Curves.txt"},  {FirstPassFile::curves, 1, 1, "_SSF_PTR_Curves.txt"},
-      {FirstPassFile::indices, 0, 1, "_SSF_RAW_Ratios.txt"}, {FirstPassFile::indices, 1, 0, "_SSF_RAW_Resids.txt"},
-      {FirstPassFile::indices, 1, 1, "_SSF_PTR_Resids.txt"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(mvk::signal_free_suffix(c.kind, c.iresid, c.ipower), c.suffix);
-}
 
 // ---------------------------------------------------------------------------------------
 // The stop rules, read from the run log of every call: iteration 1 is judged by UW MN, later
