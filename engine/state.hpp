@@ -135,11 +135,11 @@ struct Workspace {
 
 // Scratch of one series' signal-free fit, grown to the longest series met.
 struct SeriesScratch {
-  std::vector<REAL> x, curve, crv, ind, sf;  // measurements, fitted curve, floored curve, indices,
-                                             // signal-free measurements
+  // Signal-free measurements, fitted curve, curve raised to the floor, indices.
+  std::vector<REAL> x, curve, crv, ind;
   void fit(int n) {
     if (static_cast<int>(x.size()) >= n) return;
-    for (auto* v : {&x, &curve, &crv, &ind, &sf}) v->resize(static_cast<std::size_t>(n));
+    for (auto* v : {&x, &curve, &crv, &ind}) v->resize(static_cast<std::size_t>(n));
   }
 };
 
