@@ -25,7 +25,7 @@ enum class Outcome {
 // The two running RBAR and variance stabilisation phases: of the standard chronology (after
 // the first pass, in every call) and of the signal-free chronology (in the finishing call).
 enum class RbarWhich { Standard, SignalFree };
-struct RbarSpec;
+struct RbarPhaseLayout;
 
 // What the engine talks to: the console, the run log (open for the whole data set), the plots
 // and the data-file name (source of every output file's base name).
@@ -120,12 +120,12 @@ class Engine {
   // runs from run(); the signal-free one is called by the final phases once crnsf column 1
   // holds the final signal-free chronology and indmat the signal-free indices.
   void rbar_phase(Call& c, RbarWhich which);
-  bool rbar_table(Call& c, const RbarSpec& p);
-  void plot_rbar_eps(Call& c, const RbarSpec& p);
-  void take_rbar_stabilised(Call& c, const RbarSpec& p, REAL* orig);
-  void plot_stabilised(Call& c, const RbarSpec& p, REAL* orig);
-  void stabilisation_loop(Call& c, const RbarSpec& p, bool shown);
-  void spline_stabilise(Call& c, const RbarSpec& p);
+  bool rbar_table(Call& c, const RbarPhaseLayout& p);
+  void plot_rbar_eps(Call& c, const RbarPhaseLayout& p);
+  void take_rbar_stabilised(Call& c, const RbarPhaseLayout& p, REAL* orig);
+  void plot_stabilised(Call& c, const RbarPhaseLayout& p, REAL* orig);
+  void stabilisation_loop(Call& c, const RbarPhaseLayout& p, bool shown);
+  void spline_stabilise(Call& c, const RbarPhaseLayout& p);
   friend struct EngineTestAccess;  // the tests run the signal-free phase on its own
 
   Build build_;

@@ -14,7 +14,7 @@
 namespace mvk {
 
 // What one phase shows, writes and stabilises.
-struct RbarSpec {
+struct RbarPhaseLayout {
   RbarWhich which;
   int column;  // column of crnstab that receives the stabilised chronology
   const char* announce;
@@ -51,7 +51,7 @@ constexpr const char* kSkippedSsfLog =
     " NO USABLE RUNNING RBAR WINDOW: VARIANCE STABILIZATION OF THE SIGNAL FREE CHRONOLOGY SKIPPED";
 
 // By phase, then by the option the call came with: not 0, then 0 (raw data).
-const RbarSpec kSpecs[2][2] = {
+const RbarPhaseLayout kPhaseLayouts[2][2] = {
     {{RbarWhich::Standard, 1, " Perform standard indices running rbar calculations", "_Std_RBAR.txt",
       "Standard Indices Running Average Correlations", " Constant Sample RBAR",
       "Original Vs. Running RBAR Stabilized Standard Indices", "Original STD Chronology",
@@ -141,7 +141,8 @@ void Engine::rbar_phase(Call& c, RbarWhich which) {
     s.rbar_raw = c.opt.iopt == 0;
     s.rbar_overlap = c.opt.nrbar - 1;
   }
-  const RbarSpec& p = kSpecs[which == RbarWhich::SignalFree ? 1 : 0][s.rbar_raw ? 1 : 0];
+  const RbarPhaseLayout& p =
+      kPhaseLayouts[which == RbarWhich::SignalFree ? 1 : 0][s.rbar_raw ? 1 : 0];
   if (!work_.stab) work_.stab.emplace(build_.maxyrs, c.io.con, build_.batch);
   work_.stab->spl.con = &c.io.con;
   // Questions, plots and messages: the signal-free phase always, the standard one only in a
@@ -176,7 +177,7 @@ void Engine::rbar_phase(Call& c, RbarWhich which) {
 }
 
 // The RBAR table, written by runbar; false when no window gave an RBAR.
-bool Engine::rbar_table(Call& c, const RbarSpec& p) {
+bool Engine::rbar_table(Call& c, const RbarPhaseLayout& p) {
   OutFile table;
   create_output(c.io.con, table, output_name(c.io.fname, p.table_suffix), "RBAR table");
   RunbarArgs a{c.d.indmat, c.d.iyrs,   c.d.ns,           work_.rbarin,         work_.rbarseg,
@@ -188,7 +189,7 @@ bool Engine::rbar_table(Call& c, const RbarSpec& p) {
   return ok;
 }
 
-void Engine::plot_rbar_eps(Call& c, const RbarSpec& p) {
+void Engine::plot_rbar_eps(Call& c, const RbarPhaseLayout& p) {
   const int nyr = call_.nyr;
   std::string legend1 = rbar_legend(c.opt.nrbar);
   work_.xref(1) = kNoLine;
@@ -225,7 +226,7 @@ void Engine::plot_rbar_eps(Call& c, const RbarSpec& p) {
 // runbar's chronology stabilised with the constant-sample RBAR into crnstab, and both it and
 // the chronology it came from centred on 1 over the years after the depth-1 stretch. The
 // signal-free one is first brought back to the level of the last iteration's chronology.
-void Engine::take_rbar_stabilised(Call& c, const RbarSpec& p, REAL* orig) {
+void Engine::take_rbar_stabilised(Call& c, const RbarPhaseLayout& p, REAL* orig) {
   CallState& s = call_;
   const int nyr = s.nyr;
   const int after = nyr - s.nlow1;
@@ -254,7 +255,7 @@ void Engine::take_rbar_stabilised(Call& c, const RbarSpec& p, REAL* orig) {
 }
 
 // The chronology against its RBAR-stabilised form.
-void Engine::plot_stabilised(Call& c, const RbarSpec& p, REAL* orig) {
+void Engine::plot_stabilised(Call& c, const RbarPhaseLayout& p, REAL* orig) {
   Plot1Data a = index_plot(orig, c.d.crnstab.col(p.column), work_.xref.data(), p.compare_title, 2);
   a.legend1 = p.compare_legend1;
   a.legend2 = p.compare_legend2;
@@ -264,7 +265,7 @@ void Engine::plot_stabilised(Call& c, const RbarSpec& p, REAL* orig) {
 // The additional spline stabilisation of the RBAR-stabilised chronology, offered until the
 // user is happy with it or chooses none. Silent (a restart call's standard phase): computed
 // once and not taken.
-void Engine::stabilisation_loop(Call& c, const RbarSpec& p, bool shown) {
+void Engine::stabilisation_loop(Call& c, const RbarPhaseLayout& p, bool shown) {
   CallState& s = call_;
   const int nyr = s.nyr;
   REAL* stab = c.d.crnstab.col(p.column);
@@ -313,7 +314,7 @@ void Engine::stabilisation_loop(Call& c, const RbarSpec& p, bool shown) {
 // One spline stabilisation by the current istab code: xraw receives the stabilised
 // chronology (the chronology itself with code 0), stbwork the absolute deviations and seglen
 // their smooth; the reference line is 0.
-void Engine::spline_stabilise(Call& c, const RbarSpec& p) {
+void Engine::spline_stabilise(Call& c, const RbarPhaseLayout& p) {
   CallState& s = call_;
   const int nyr = s.nyr;
   const REAL* stab = c.d.crnstab.col(p.column);
