@@ -10,6 +10,7 @@
 #include "fmtio.hpp"
 #include "outputs.hpp"
 #include "rcurve.hpp"
+#include "stabmenu.hpp"
 
 namespace mvk {
 
@@ -36,7 +37,6 @@ struct RbarPhaseLayout {
 namespace {
 
 constexpr REAL kEpsLine = 0.85f;      // EPS threshold drawn on the EPS plot
-constexpr int kAnswerWidth = 10;      // columns of the stabilisation menu's answer
 constexpr int kLogStars = 55;         // asterisks around a changed stabilisation in the run log
 constexpr int kLegendWindowWide = 99;  // wider windows take three columns in the legend
 
@@ -106,28 +106,6 @@ bool happy(Console& con, const char* again) {
     if (a == 'N' || a == 'n') return false;
     con.blank();
     con.put(again);
-  }
-}
-
-// The stabilisation menu; returns the accepted istab code. "/" ends the program; a leading
-// blank reads as "0", so an empty answer is 0 and " 15" is 15.
-int stabilisation_menu(Console& con) {
-  for (;;) {
-    con.blank();
-    con.put(" Additional spline variance stabilization?");
-    con.put(fmt::tab(" No additional spline stabilization", 39) + "<0>");
-    con.put(fmt::tab(" Age-dependent spline stabilization", 39) + " 1");
-    con.put(fmt::tab(" Smoothing spline (percent N cutoff)", 39) + "<-9");
-    con.prompt(fmt::tab(" Smoothing spline (fixed Yrs cutoff)", 39) + ">+9");
-    std::string ans = fmt::A(con.answer(), kAnswerWidth);
-    if (ans[0] == '/') Console::stop(0);
-    if (ans[0] == ' ') ans[0] = '0';
-    std::string format(20, ' ');
-    intfrm(ans, format);
-    int v = 0;
-    if (!read_intfrm(ans, format, v)) continue;
-    if ((v >= 2 && v <= 9) || (v >= -9 && v <= -1)) continue;
-    return v;
   }
 }
 
@@ -299,7 +277,7 @@ void Engine::stabilisation_loop(Call& c, const RbarPhaseLayout& p, bool shown) {
       std::copy(x, x + nyr, stab);
       return;
     }
-    c.opt.istab = stabilisation_menu(c.io.con);
+    c.opt.istab = ask_stabilisation(c.io.con, StabMenuAt::Engine);
     if (!p.logs) continue;
     const std::string stars = " " + std::string(kLogStars, '*');
     c.io.log.blank();

@@ -3,6 +3,7 @@
 #include "answers.hpp"
 #include "fmtio.hpp"
 #include "mainprog.hpp"
+#include "stabmenu.hpp"
 
 namespace mvk {
 
@@ -74,23 +75,6 @@ void log_stabilisation(OutFile& log, const RunOptions& opt) {
   else
     log.put(" ADDITIONAL SPLINE VARIANCE STABILIZATION OPTION - STANDARD SPLINE: " +
             fmt::I(opt.istab, 5));
-}
-
-void ask_stabilisation(Console& con, RunOptions& opt) {
-  for (;;) {
-    con.blank();
-    con.put(" Additional spline variance stabilization?");
-    con.put(fmt::tab(" No additional spline stabilization", 39) + " 0 ");
-    con.put(fmt::tab(" Age-dependent spline stabilization", 39) + "<1>");
-    con.put(fmt::tab(" Smoothing spline (percent N cutoff)", 39) + "<-9");
-    con.prompt(fmt::tab(" Smoothing spline (fixed Yrs cutoff)", 39) + ">+9");
-    int v = 0;
-    if (!read_int_answer(con, dialogue_int("1"), v)) continue;
-    if (v == 0 || v == 1 || v >= 10 || v <= -10) {
-      opt.istab = v;
-      return;
-    }
-  }
 }
 
 void ask_convergence(Console& con, RunOptions& opt) {
@@ -173,7 +157,7 @@ void chronology_options(Console& con, OutFile& log, RunOptions& opt,
   if (ask) {
     ask_mean(con, log, opt, rules.batch);
     ask_rbar_window(con, log, opt);
-    if (opt.nrbar >= 25) ask_stabilisation(con, opt);
+    if (opt.nrbar >= 25) opt.istab = ask_stabilisation(con, StabMenuAt::Options);
   } else {
     log_mean(log, opt);
     log_rbar_window(log, opt);

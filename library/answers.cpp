@@ -1,5 +1,7 @@
 #include "answers.hpp"
 
+#include <algorithm>
+
 #include "fmtio.hpp"
 
 namespace mvk {
@@ -49,6 +51,8 @@ char read_char(Console& con, const CharRules& r) {
 bool answer_int(std::string_view line, const IntRules& r, int& v) {
   std::string ans = fmt::A(line, r.width);
   if (is_blank(ans)) ans = fmt::A(r.dflt, r.width);
+  else if (r.default_over_blank && ans[0] == ' ')
+    ans.replace(0, std::min(r.dflt.size(), ans.size()), r.dflt.substr(0, ans.size()));
   if (!r.as_typed) return fmt::read_int(ans, v);
   std::string ansfmt(20, ' ');
   intfrm(ans, ansfmt);

@@ -40,6 +40,8 @@ struct IntRules {
                                // first non-blank and a blank field is refused; false: blanks
                                // anywhere are ignored and a blank field reads 0
   bool must_read = false;      // an answer that does not read ends the program as unreadable
+  bool default_over_blank = false;  // a blank column 1 of an answer that is not wholly blank
+                                    // gets the default written over its first columns
 };
 
 // The option dialogue's integer with a default: ten columns read as typed (an answer with

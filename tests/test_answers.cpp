@@ -120,6 +120,36 @@ TEST(IntAnswer, DialogueIntegersAreReadAsTypedAndFourColumnFieldsIgnoreBlanks) {
   }
 }
 
+// The engine's menu rule: a blank column 1 of an answer that is not wholly blank gets the
+// default written over it, then the answer is read as typed.
+TEST(IntAnswer, DefaultOverABlankFirstColumn) {
+  auto rules = [](std::string_view dflt) {
+    IntRules r = mvk::dialogue_int(dflt);
+    r.default_over_blank = true;
+    return r;
+  };
+  struct Case {
+    const char* line;
+    const char* dflt;
+    std::optional<int> want;  // nullopt: refused
+  } cases[] = {
+      {"", "0", 0},
+      {"    ", "0", 0},
+      {" 15", "0", 15},    // "015"
+      {"  15", "0", 1},    // "0 15": (i3) over "0 1"
+      {"15", "0", 15},     // column 1 not blank: as typed
+      {" x", "0", std::nullopt},  // "0x"
+      {" 5", "8", 85},
+      {" 5", "51", 51},    // the whole default over the first two columns
+  };
+  for (const auto& c : cases) {
+    int v = -777;
+    const bool ok = mvk::answer_int(c.line, rules(c.dflt), v);
+    EXPECT_EQ(ok, c.want.has_value()) << "[" << c.line << "] default " << c.dflt;
+    EXPECT_EQ(v, c.want.value_or(-777)) << "[" << c.line << "] default " << c.dflt;
+  }
+}
+
 TEST(IntAnswer, SlashAndUnreadableAnswersOnTheConsole) {
   struct Case {
     const char* input;

@@ -104,6 +104,7 @@ TEST(ChronologyOptions, StabilisationCodes) {
       {"0\n", 0, 1},
       {"1\n", 1, 1},
       {" 15\n", 15, 1},  // leading blank: read as typed
+      {"  15\n", 15, 1},  // not the engine's rule, which reads "0 1" here
       {"10\n", 10, 1},
       {"9\n-9\n-10\n", -10, 3},
       {"2\nx\n-1\n250\n", 250, 4},

@@ -360,6 +360,8 @@ TEST(StandardPhase, HappyQuestionAndMenuFromScriptedAnswers) {
       {"n, empty menu answer: none", spline2 + "n\n\n", 0, 1, 1, 0, 1, {kApplied, changed("    0")}},
       {"n, 5 is refused, ' 15' reads 15", spline2 + "n\n5\n 15\n" + spline2 + "\n", 15, 2, 2, 0, 2,
        {kApplied, changed("   15"), " FIXED FILTER SPLINE VARIANCE STABILIZATION APPLIED:   15"}},
+      {"n, '  15' reads 1: only column 1 becomes 0", spline2 + "n\n  15\n" + spline2 + "\n", 1, 2, 1, 0,
+       2, {kApplied, changed("    1"), kApplied}},
       {"n, unreadable answer, then 0", spline2 + "n\nabc\n0\n", 0, 1, 2, 0, 1, {kApplied, changed("    0")}},
       {"n, -10: percent of the length", spline2 + "n\n-10\n" + spline2 + "\n", -10, 2, 1, 0, 2,
        {kApplied, changed("  -10"), " FIXED FILTER SPLINE VARIANCE STABILIZATION APPLIED:    9"}},
