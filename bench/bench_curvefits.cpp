@@ -49,7 +49,7 @@ int main() {
   std::istringstream in;
   std::ostringstream screen;  // the fits' messages are not shown
   mvk::Console con(in, screen);
-  mvk::CurveFitWork wk(maxyrs, con);
+  mvk::CurveFitWork wk(maxyrs);
   std::vector<REAL> curve(maxyrs);
 
   mvk::CurveParams none;
@@ -83,7 +83,7 @@ int main() {
     for (const auto& y : data) {
       const int n = static_cast<int>(y.size());
       int iopt = o.code;
-      mvk::curvefits(wk, y.data(), curve.data(), n, n, iopt, o.par);
+      mvk::curvefits(con, wk, y.data(), curve.data(), n, n, iopt, o.par);
       if (iopt != o.code) ++fallbacks;
       sink = sink + curve[n / 2];
     }

@@ -20,7 +20,7 @@ int main() {
   std::istringstream in;
   std::ostringstream screen;  // library messages are collected, not shown
   mvk::Console con(in, screen);
-  mvk::RcsWork work(maxyrs, con);
+  mvk::RcsWork work(maxyrs);
 
   // Ring widths of a declining growth trend with noise; lengths 40 to 900 rings.
   mvk::Matrix<REAL> x(maxyrs, maxser, mvk::kEmpty);
@@ -65,7 +65,7 @@ int main() {
     for (int r = 0; r < reps; ++r) {
       mvk::RcsFitOptions opt = base;
       const auto t0 = std::chrono::steady_clock::now();
-      mvk::rcurve(work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
+      mvk::rcurve(con, work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
                   rcfit.data(), rclen, rcpar, agestart);
       const auto t1 = std::chrono::steady_clock::now();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -83,7 +83,7 @@ int main() {
       y = mvf;
       int n = static_cast<int>(mvf.size()), nfit = n;
       const auto t0 = std::chrono::steady_clock::now();
-      mvk::detrend2(work, y.data(), yhat.data(), n, nfit, rcpar, opt);
+      mvk::detrend2(con, work, y.data(), yhat.data(), n, nfit, rcpar, opt);
       const auto t1 = std::chrono::steady_clock::now();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }

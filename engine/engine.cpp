@@ -59,16 +59,13 @@ Engine::Engine(const Build& build) : build_(build) {
   work_.eff.reserve(ny);
   work_.rowlo.reserve(nser);
   work_.rowhi.reserve(nser);
+  work_.fits.emplace(ny, build.batch);
+  work_.rcs.emplace(ny, build.batch);
+  work_.stab.emplace(ny, build.batch);
   reserve_signal_free();
 }
 
 Outcome Engine::run(EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& proto) {
-  // The library's fit routines report on the console of the call.
-  if (!work_.fits) work_.fits.emplace(build_.maxyrs, io.con, build_.batch);
-  if (!work_.rcs) work_.rcs.emplace(build_.maxyrs, io.con, build_.batch);
-  work_.fits->con = work_.fits->spl.con = &io.con;
-  work_.rcs->con = work_.rcs->spline.con = &io.con;
-
   Call c{io, d, opt, proto};
   sf_.iopt_call = opt.iopt;
   entry(c);

@@ -96,7 +96,7 @@ class Engine {
   void sf_start(Call& c);
   void sf_measurements(Call& c, int i, REAL* x);
   void sf_all_series(Call& c, int k);
-  void sf_series(Call& c, int i, int k, CurveFitWork& fits, SeriesScratch& w);
+  void sf_series(Call& c, int i, int k, Console& con, CurveFitWork& fits, SeriesScratch& w);
   void sf_rcs(Call& c, int k);
   void sf_rcs_fit(Call& c, int& iopt, int k, bool always_plot);
   void sf_rcs_indices(Call& c, int i, int k);

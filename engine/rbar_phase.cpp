@@ -121,8 +121,6 @@ void Engine::rbar_phase(Call& c, RbarWhich which) {
   }
   const RbarPhaseLayout& p =
       kPhaseLayouts[which == RbarWhich::SignalFree ? 1 : 0][s.rbar_raw ? 1 : 0];
-  if (!work_.stab) work_.stab.emplace(build_.maxyrs, c.io.con, build_.batch);
-  work_.stab->spl.con = &c.io.con;
   // Questions, plots and messages: the signal-free phase always, the standard one only in a
   // call with nrestart 0.
   const bool shown = which == RbarWhich::SignalFree || s.first;
@@ -304,14 +302,15 @@ void Engine::spline_stabilise(Call& c, const RbarPhaseLayout& p) {
   const int istab = c.opt.istab;
   const int* depth = c.d.depth.data();
   if (istab == kStabAgeDependent) {
-    stabit(*work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth, nyr);
+    stabit(c.io.con, *work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth,
+           nyr);
     if (!p.logs) return;
     c.io.log.blank();
     c.io.log.put(" DEFAULT AGE-DEPENDENT SPLINE VARIANCE STABILIZATION APPLIED");
   } else if (istab != kStabNone) {
     work_.stiffvec.fill(istab, nyr);
-    stabit1(*work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth, nyr,
-            work_.stiffvec(1));
+    stabit1(c.io.con, *work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth,
+            nyr, work_.stiffvec(1));
     if (!p.logs) return;
     c.io.log.blank();
     c.io.log.put(" FIXED FILTER SPLINE VARIANCE STABILIZATION APPLIED: " + fmt::I(work_.stiffvec(1), 4));

@@ -159,7 +159,7 @@ void Engine::sf_all_series(Call& c, int k) {
   const int ns = c.d.ns;
   const int lanes = std::min(lanes_for(build_.threads, static_cast<long>(ns) * call_.nyr), std::max(ns, 1));
   if (lanes <= 1) {
-    for (int i = 1; i <= ns; ++i) sf_series(c, i, k, *work_.fits, sf_.scratch);
+    for (int i = 1; i <= ns; ++i) sf_series(c, i, k, c.io.con, *work_.fits, sf_.scratch);
     return;
   }
   while (static_cast<int>(sf_.lanes.size()) < lanes)
@@ -172,7 +172,7 @@ void Engine::sf_all_series(Call& c, int k) {
     lane.in.clear();
     const auto u = static_cast<std::size_t>(idx);
     try {
-      sf_series(c, idx + 1, k, lane.fits, lane.scratch);
+      sf_series(c, idx + 1, k, lane.con, lane.fits, lane.scratch);
     } catch (const ProgramExit&) {
       sf_.redo[u] = 1;
       return;
@@ -182,14 +182,14 @@ void Engine::sf_all_series(Call& c, int k) {
   });
   for (int i = 1; i <= ns; ++i) {
     const auto u = static_cast<std::size_t>(i - 1);
-    if (sf_.redo[u]) sf_series(c, i, k, *work_.fits, sf_.scratch);
+    if (sf_.redo[u]) sf_series(c, i, k, c.io.con, *work_.fits, sf_.scratch);
     else if (!sf_.said[u].empty()) c.io.con.stay(sf_.said[u]);
   }
 }
 
 // One series of a series-by-series iteration: fit, floor, indices, restart rescale. Reads
-// the data set and the chronology, writes series i's cells only.
-void Engine::sf_series(Call& c, int i, int k, CurveFitWork& fits, SeriesScratch& w) {
+// the data set and the chronology, writes series i's cells only; its fits report on con.
+void Engine::sf_series(Call& c, int i, int k, Console& con, CurveFitWork& fits, SeriesScratch& w) {
   const CallState& s = call_;
   SeriesData& d = c.d;
   const RunOptions& opt = c.opt;
@@ -213,10 +213,10 @@ void Engine::sf_series(Call& c, int i, int k, CurveFitWork& fits, SeriesScratch&
   const CurveParams par{opt.ralpha, opt.spstiff, opt.endopt};
   int& code = carry_.fitopt(i, k + 1);
   code = opt.iopt;
-  curvefits(fits, x, curve, n, nfit, code, par);
+  curvefits(con, fits, x, curve, n, nfit, code, par);
   if (!opt.keepfit && k >= kFirstFallbackIter && unstable(code, carry_.fitopt(i, k))) {
     code = opt.iopt == 1 ? kSplineFallback : kMeanCode;
-    curvefits(fits, x, curve, n, nfit, code, par);
+    curvefits(con, fits, x, curve, n, nfit, code, par);
   }
   const REAL floor = d.cfloor[static_cast<std::size_t>(i - 1)];
   const REAL* rw = d.rwmat.col(i) + off;
@@ -276,8 +276,8 @@ void Engine::sf_rcs_fit(Call& c, int& iopt, int k, bool always_plot) {
   SeriesData& d = c.d;
   RunOptions& opt = c.opt;
   RcsFitOptions o{iopt, opt.ralpha, opt.rcwin, opt.spstiff};
-  rcurve(*work_.rcs, sf_.sfmat, d.iyrs, d.pithoff.data(), d.ns, c.proto.ipith, s.cutage, kEmpty, o,
-         s.rcmvf.data(), work_.seglen.data(), sf_.rclenit, s.rcpar, s.agestart);
+  rcurve(c.io.con, *work_.rcs, sf_.sfmat, d.iyrs, d.pithoff.data(), d.ns, c.proto.ipith, s.cutage,
+         kEmpty, o, s.rcmvf.data(), work_.seglen.data(), sf_.rclenit, s.rcpar, s.agestart);
   iopt = o.iopt;
   opt.ralpha = o.alpha;
   opt.rcwin = o.iwin;
@@ -387,7 +387,7 @@ void Engine::sf_chronology(Call& c, int k) {
   // length of each year; a spline that cannot be fitted leaves the differences as they are.
   for (int y = 1; y <= nyr - 2; ++y) work_.stiffvec(y) = static_cast<int>(s.meanseg(y));
   REAL* smooth = work_.seglen.data();
-  if (!spline2(work_.fits->spl, nyr, d2, smooth, work_.stiffvec.data())) return;
+  if (!spline2(c.io.con, work_.fits->spl, nyr, d2, smooth, work_.stiffvec.data())) return;
   for (int y = 0; y < nyr; ++y) d2[y] -= smooth[y];
 }
 

@@ -124,13 +124,15 @@ struct Workspace {
   Reserved<REAL> spread, eff;     // robsum outputs the phase does not keep
   Reserved<int> rowlo, rowhi;     // per series: its first and last calendar row
   RobsumWork robsum;
-  std::optional<CurveFitWork> fits;  // created at the first call (they report on its console)
+  // Curve-fit and regional-curve storage, reserved by the constructor (they are sized by the
+  // capacity); a fit reports on the console it is called with.
+  std::optional<CurveFitWork> fits;
   std::optional<RcsWork> rcs;
   OutFile data, curves, indices;  // first-pass series files
   // Running RBAR and stabilisation phases.
   Reserved<REAL> eps_run, eps_const;  // EPS per year from the running and constant-sample RBAR
   RunbarWork runbar;
-  std::optional<StabWork> stab;       // created by the first phase that stabilises
+  std::optional<StabWork> stab;       // reserved by the constructor
 };
 
 // Scratch of one series' signal-free fit, grown to the longest series met.
@@ -143,11 +145,11 @@ struct SeriesScratch {
   }
 };
 
-// One thread's share of the series-by-series iterations: its own curve-fit storage, whose
-// console keeps the fits' messages until they are shown in series order. The console has no
-// input: a fit that would wait for an answer is done again on the engine's own console.
+// One thread's share of the series-by-series iterations: its own curve-fit storage, and its
+// own console that keeps the fits' messages until they are shown in series order. The console
+// has no input: a fit that would wait for an answer is done again on the engine's own console.
 struct SeriesLane {
-  SeriesLane(int maxyrs, bool batch) : fits(maxyrs, con, batch) {}
+  SeriesLane(int maxyrs, bool batch) : fits(maxyrs, batch) {}
   std::istringstream in;
   std::ostringstream out;
   Console con{in, out};

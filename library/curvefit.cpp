@@ -45,18 +45,18 @@ bool negexp_trial(int nfit, const REAL* y, double b, double* e, double& a, doubl
 }
 
 // Flat line at the mean reported as code 6: the fallback of the line and spline fits.
-void mean_fallback(CurveFitWork& wk, const REAL* y, REAL* curve, int neval, int nfit, int& iopt) {
+void mean_fallback(Console& con, const CurveFitWork& wk, const REAL* y, REAL* curve, int neval,
+                   int nfit, int& iopt) {
   iopt = 6;
-  xmean(*wk.con, wk.batch, y, curve, neval, nfit);
+  xmean(con, wk.batch, y, curve, neval, nfit);
 }
 
 }  // namespace
 
-CurveFitWork::CurveFitWork(int maxyrs_, Console& con_, bool batch_)
+CurveFitWork::CurveFitWork(int maxyrs_, bool batch_)
     : maxyrs(maxyrs_),
-      con(&con_),
       batch(batch_),
-      spl(maxyrs_, con_, batch_),
+      spl(maxyrs_, batch_),
       x(maxyrs_),
       w(maxyrs_),
       sc(7 * maxyrs_),
@@ -168,43 +168,43 @@ void xmean(Console& con, bool batch, const REAL* y, REAL* yhat, int neval, int n
   for (int t = 0; t < neval; ++t) yhat[t] = mean;
 }
 
-bool agespline(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s, bool nonincr,
-               REAL* flat) {
-  if (!spline2(w, n, y, yhat, s)) return false;
+bool agespline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s,
+               bool nonincr, REAL* flat) {
+  if (!spline2(con, w, n, y, yhat, s)) return false;
   if (!nonincr) return true;
   // Walk back over the rising end: k is the last value not greater than its predecessor.
   int k = n;
   while (k >= 2 && yhat[k - 1] > yhat[k - 2]) --k;
   if (k < 2 || k == n) return true;  // rising everywhere, or no rising end: keep the curve
   for (int t = 0; t < n; ++t) flat[t] = t < k ? yhat[t] : yhat[k - 1];
-  return spline2(w, n, flat, yhat, s);
+  return spline2(con, w, n, flat, yhat, s);
 }
 
-void curvefits(CurveFitWork& wk, const REAL* y, REAL* curve_out, int neval, int nfit, int& iopt,
-               const CurveParams& par) {
-  if (neval > wk.maxyrs) spline_length_stop(wk.spl);
+void curvefits(Console& con, CurveFitWork& wk, const REAL* y, REAL* curve_out, int neval, int nfit,
+               int& iopt, const CurveParams& par) {
+  if (neval > wk.maxyrs) spline_length_stop(con, wk.spl);
   if (nfit > neval) nfit = neval;
   const int code = iopt;
   FitRecord& coef = wk.coef;
 
   if (code == 1 || code == 2) {
     coef.fill(0.0f);
-    curve(*wk.con, neval, nfit, y, curve_out, coef, wk.ework.data());
+    curve(con, neval, nfit, y, curve_out, coef, wk.ework.data());
     // A value that is not a number does not count as unusable.
     if (coef[1] <= kTiny || coef[4] < kTiny) {
       iopt = code == 1 ? 3 : 4;
       coef.fill(0.0f);
       trend(neval, nfit, y, curve_out, coef[2], coef[4]);
     }
-    if (code == 2 && coef[2] > kTiny) mean_fallback(wk, y, curve_out, neval, nfit, iopt);
+    if (code == 2 && coef[2] > kTiny) mean_fallback(con, wk, y, curve_out, neval, nfit, iopt);
   } else if (code == 3 || code == 4) {
     coef.fill(0.0f);
     trend(neval, nfit, y, curve_out, coef[2], coef[4]);
-    if (code == 4 && coef[2] > 0.0f) mean_fallback(wk, y, curve_out, neval, nfit, iopt);
+    if (code == 4 && coef[2] > 0.0f) mean_fallback(con, wk, y, curve_out, neval, nfit, iopt);
   } else if (code == 6) {
-    xmean(*wk.con, wk.batch, y, curve_out, neval, nfit);
+    xmean(con, wk.batch, y, curve_out, neval, nfit);
   } else if (code == -5) {
-    if (nfit < 1) return mean_fallback(wk, y, curve_out, neval, nfit, iopt);
+    if (nfit < 1) return mean_fallback(con, wk, y, curve_out, neval, nfit, iopt);
     REAL* x = wk.x.data();
     REAL* w = wk.w.data();
     for (int t = 0; t < neval; ++t) {
@@ -226,13 +226,13 @@ void curvefits(CurveFitWork& wk, const REAL* y, REAL* curve_out, int neval, int 
     // A row stiffness of 0 years (a start of 0 or below) cannot be fitted.
     const bool zero_row = par.stiff0 <= 0 && static_cast<long long>(par.stiff0) + neval - 3 >= 0;
     if (neval < 4 || zero_row ||
-        !agespline(wk.spl, neval, y, curve_out, s, par.nonincr == 1, wk.x.data())) {
-      mean_fallback(wk, y, curve_out, neval, nfit, iopt);
+        !agespline(con, wk.spl, neval, y, curve_out, s, par.nonincr == 1, wk.x.data())) {
+      mean_fallback(con, wk, y, curve_out, neval, nfit, iopt);
     }
   } else if (code >= 10 || code <= -10) {
     const int S = code >= 10 ? code : pctstiff(code, nfit);
-    if (nfit < 4 || S == 0 || !spline1(wk.spl, nfit, y, curve_out, S)) {
-      mean_fallback(wk, y, curve_out, neval, nfit, iopt);
+    if (nfit < 4 || S == 0 || !spline1(con, wk.spl, nfit, y, curve_out, S)) {
+      mean_fallback(con, wk, y, curve_out, neval, nfit, iopt);
     }
   }
   // Any other code: nothing is fitted.

@@ -40,12 +40,11 @@ using FitRecord = std::array<REAL, 7>;
 
 // Work storage of `curvefits`, reserved once for the capacity maxyrs (9000 interactive, 6000
 // batch); neval must not exceed it, and a fit writes and reads the first neval entries only.
-// con receives the library's messages; batch selects the batch wording.
+// batch selects the batch wording of the messages.
 struct CurveFitWork {
-  CurveFitWork(int maxyrs, Console& con, bool batch = false);
+  explicit CurveFitWork(int maxyrs, bool batch = false);
 
   int maxyrs;
-  Console* con;
   bool batch;
   SplineWork spl;
   Buffer<REAL> x;       // abscissae of the super smoother; the flattened curve of code 8
@@ -65,9 +64,9 @@ struct CurveParams {
 };
 
 // Fits the curve of one series by option iopt and writes the code actually used back.
-// nfit values larger than neval are taken as neval.
-void curvefits(CurveFitWork& wk, const REAL* y, REAL* curve, int neval, int nfit, int& iopt,
-               const CurveParams& par);
+// nfit values larger than neval are taken as neval. Messages go to con.
+void curvefits(Console& con, CurveFitWork& wk, const REAL* y, REAL* curve, int neval, int nfit,
+               int& iopt, const CurveParams& par);
 
 // Negative exponential y(t) ~ a exp(-b t) + d over t = 1..nfit by a step search on b, into
 // yhat(1..neval) and coef (1), (2), (5), (6), (7). Failure: coef(2) = yhat(1) = -999 (with a
@@ -88,7 +87,7 @@ void xmean(Console& con, bool batch, const REAL* y, REAL* yhat, int neval, int n
 // rising end is flattened at the value where the rise starts and the flattened curve is
 // smoothed again with the same stiffnesses. A curve that rises at every step is kept as it
 // is. flat: n values of scratch. False (with the spline's mark) when the spline failed.
-bool agespline(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s, bool nonincr,
-               REAL* flat);
+bool agespline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s,
+               bool nonincr, REAL* flat);
 
 }  // namespace mvk

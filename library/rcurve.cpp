@@ -10,9 +10,8 @@
 
 namespace mvk {
 
-RcsWork::RcsWork(int cap_, Console& con_, bool batch)
+RcsWork::RcsWork(int cap_, bool batch)
     : cap(cap_),
-      con(&con_),
       sum(cap_ + 1),
       count(cap_ + 1),
       mean(cap_ + 1),
@@ -23,7 +22,7 @@ RcsWork::RcsWork(int cap_, Console& con_, bool batch)
       sc(7 * cap_ + 7),
       stiffv(cap_ + 1),
       ework(cap_ + 1),
-      spline(cap_, con_, batch) {}
+      spline(cap_, batch) {}
 
 REAL xmean2(Console& con, const REAL* y, int n) {
   if (n < 1) {
@@ -53,20 +52,20 @@ void mean_into(Console& con, const REAL* y, REAL* yhat, int n, int nfit, Rcpar& 
 }
 
 // Growth model fitted by the simplex from the start vertex in row 1 of s.
-void simplex_fit(RcsWork& work, Simplex& s, int model, const REAL* y, REAL* yhat, int n, int nfit) {
+void simplex_fit(Console& con, RcsWork& work, Simplex& s, int model, const REAL* y, REAL* yhat,
+                 int n, int nfit) {
   for (int k = 1; k <= nfit; ++k) work.tk[k - 1] = static_cast<REAL>(k);
   GrowthProblem prob{model, work.cap, nfit, work.tk.data(), y};
   REAL x[Simplex::np] = {};
   int nfunk = 0;
   REAL fmin = 0.0f;
-  gamoeba(*work.con, s, x, growth_ndim(model), nfunk, prob, n, yhat, fmin);
+  gamoeba(con, s, x, growth_ndim(model), nfunk, prob, n, yhat, fmin);
 }
 
 }  // namespace
 
-void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar,
+void detrend2(Console& con, RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar,
               RcsFitOptions& opt) {
-  Console& con = *work.con;
   rcpar.fill(0.0f);
   const int code = opt.iopt;
   REAL* cp = work.copy.data();
@@ -92,7 +91,7 @@ void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar
   } else if (code == -2) {
     int* s = work.stiffv.data();
     lsmake(nfit, opt.stiff, s);
-    agespline(work.spline, nfit, y, yhat, s, true, cp);
+    agespline(con, work.spline, nfit, y, yhat, s, true, cp);
   } else if (code == -1) {
     const int m = nfit - 1;
     for (int k = 1; k <= m; ++k) cp[k - 1] = y[k];
@@ -100,7 +99,7 @@ void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar
     y[0] = -999.0f;
     nfit = m;
     REAL p = 0.0f;
-    spline(work.spline, nfit, cp, yhat, p, nfit / 3);
+    spline(con, work.spline, nfit, cp, yhat, p, nfit / 3);
     REAL* r = work.w.data();
     for (int k = 0; k < nfit; ++k) r[k] = cp[k] / yhat[k];
     const Moments md = moment(y + 1, nfit);
@@ -125,7 +124,7 @@ void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar
     }
   } else if (code == 3) {
     Simplex s;  // start vertex (0, 0, 0)
-    simplex_fit(work, s, 1, y, yhat, n, nfit);
+    simplex_fit(con, work, s, 1, y, yhat, n, nfit);
     rcpar[0] = s.p(1, 1);
     rcpar[1] = std::fabs(s.p(1, 2));
     rcpar[4] = s.p(1, 3);
@@ -149,27 +148,27 @@ void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar
     hughdi(work.tk.data(), y, n, nfit, yhat, par, 0.0f);
     Simplex s;
     s.p(1, 1) = par[0], s.p(1, 2) = par[1], s.p(1, 3) = par[2];
-    simplex_fit(work, s, 3, y, yhat, n, nfit);
+    simplex_fit(con, work, s, 3, y, yhat, n, nfit);
     rcpar = {s.p(1, 1), s.p(1, 2), std::fabs(s.p(1, 3)), 0.0f, s.p(1, 5), s.p(1, 4), 7.0f};
   } else if (code == 8) {
     REAL par[3] = {};
     gexp(con, y, n, nfit, yhat, work.tk.data(), work.w.data(), par, 0.0f);
     Simplex s;
     s.p(1, 1) = par[0], s.p(1, 2) = par[1];
-    simplex_fit(work, s, 2, y, yhat, n, nfit);
+    simplex_fit(con, work, s, 2, y, yhat, n, nfit);
     rcpar = {s.p(1, 1), 1.0f, std::fabs(s.p(1, 2)), 0.0f, s.p(1, 4), s.p(1, 3), 8.0f};
   } else {
     int S = 0;
     if (code >= 10) S = code;
     else if (code <= -10) S = pctstiff(code, nfit);
     REAL p = 0.0f;
-    spline(work.spline, nfit, y, yhat, p, S);
+    spline(con, work.spline, nfit, y, yhat, p, S);
   }
 }
 
-void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const int* pithoff,
-            int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
-            int& rclen, Rcpar& rcpar, int& agestart) {
+void rcurve(Console& con, RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs,
+            const int* pithoff, int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt,
+            REAL* rcraw, REAL* rcfit, int& rclen, Rcpar& rcpar, int& agestart) {
   rclen = -9999;
   agestart = 0;
   if (ipith != 0 && ns >= 1) agestart = *std::min_element(pithoff, pithoff + ns);
@@ -205,7 +204,7 @@ void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const i
   int nuse = cutage != 0 ? cutage : rclen;
   REAL* fit = work.fit.data();
   fill(fit, rclen, xmiss);
-  detrend2(work, mean.data(), fit, rclen, nuse, rcpar, opt);
+  detrend2(con, work, mean.data(), fit, rclen, nuse, rcpar, opt);
   for (int k = 1; k <= rclen; ++k) {
     rcraw[agestart + k - 1] = mean[k];
     rcfit[agestart + k - 1] = (cutage != 0 && k > cutage) ? fit[cutage - 1] : fit[k - 1];

@@ -42,12 +42,12 @@ struct RcsFitOptions {
 };
 
 // Work storage of the regional curve and its fits, reserved once for cap ages (maxyrs); a
-// call writes and reads the entries of the ages its data set has.
+// call writes and reads the entries of the ages its data set has. batch selects the batch
+// wording of the spline's messages.
 struct RcsWork {
-  RcsWork(int cap, Console& con, bool batch = false);
+  explicit RcsWork(int cap, bool batch = false);
 
   int cap;
-  Console* con;
   Buffer<REAL> sum, count;  // by age
   Buffer<REAL> mean, fit;   // mean by age and its fitted curve
   Buffer<REAL> copy, tk, w, sc;  // fit work: data copy, abscissae, weights, 7 x cap scratch
@@ -65,13 +65,13 @@ struct RcsWork {
 // rcraw and rcfit are written over entries 1..rclen + agestart (at most cap), the entries
 // the engine and the regional-curve plots read: xmiss where no age has a value. Entries
 // past them are not written (with no series: entry 1 only, xmiss).
-void rcurve(RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs, const int* pithoff,
-            int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt, REAL* rcraw, REAL* rcfit,
-            int& rclen, Rcpar& rcpar, int& agestart);
+void rcurve(Console& con, RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs,
+            const int* pithoff, int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt,
+            REAL* rcraw, REAL* rcfit, int& rclen, Rcpar& rcpar, int& agestart);
 
 // Fits the curve yhat of length n to y(1..nfit) by the option code (table above). Code -1
 // replaces y by its rescaled first differences and lowers nfit by one.
-void detrend2(RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar,
+void detrend2(Console& con, RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit, Rcpar& rcpar,
               RcsFitOptions& opt);
 
 // Mean of y(1..n) in single precision; n < 1 stops the program with its message.

@@ -18,27 +18,27 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Checks the length; false (with the mark) when there are fewer than 4 values. A series
 // longer than the work storage ends the program.
-bool length_ok(SplineWork& w, int n, REAL* yhat) {
+bool length_ok(Console& con, SplineWork& w, int n, REAL* yhat) {
   if (n < 4) {
     yhat[0] = kFailFewValues;
     return false;
   }
-  if (n > w.mxy) spline_length_stop(w);
+  if (n > w.mxy) spline_length_stop(con, w);
   return true;
 }
 
 bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat);
 
-bool not_pos_def(SplineWork& w, REAL* yhat) {
+bool not_pos_def(Console& con, const SplineWork& w, REAL* yhat) {
   yhat[0] = kFailNotPosDef;
-  w.con->put(w.batch ? ">> SBR Spline: matrix not positive definite"
-                     : ">> sbr spline: matrix not positive definite");
+  con.put(w.batch ? ">> SBR Spline: matrix not positive definite"
+                  : ">> sbr spline: matrix not positive definite");
   return false;
 }
 
 // Solves the band system with the per-row parameters in w.par[0..n-3] and writes the
 // fitted values. The data are read before each fitted value is written, so y may be yhat.
-bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
+bool solve(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat) {
   const int m = n - 2;
   double* L = w.band.data();
   const double* par = w.par.data();
@@ -51,7 +51,7 @@ bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
   if (m <= w.fac_m && std::memcmp(par, w.fac_par.data(), bytes) == 0) return substitute(w, n, y, yhat);
   w.fac_m = -1;
   for (int i = 0; i < m; ++i) {
-    if (std::isnan(par[i])) return not_pos_def(w, yhat);  // a stiffness of 0 years
+    if (std::isnan(par[i])) return not_pos_def(con, w, yhat);  // a stiffness of 0 years
   }
 
   // Cholesky decomposition A = L L' row by row (band form of Martin and Wilkinson). Row i
@@ -73,7 +73,7 @@ bool solve(SplineWork& w, int n, const REAL* y, REAL* yhat) {
     q -= l1 * l1;
     // A pivot that is zero, negative or too small to change the diagonal fails; one that is
     // not a number passes.
-    if (diag + tol * q <= diag) return not_pos_def(w, yhat);
+    if (diag + tol * q <= diag) return not_pos_def(con, w, yhat);
     row[0] = l2;
     row[1] = l1;
     row[2] = 1.0 / std::sqrt(q);
@@ -123,21 +123,20 @@ bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat) {
 
 }  // namespace
 
-SplineWork::SplineWork(int mxy_, Console& con_, bool batch_)
+SplineWork::SplineWork(int mxy_, bool batch_)
     : mxy(mxy_),
       batch(batch_),
-      con(&con_),
       band(3 * std::max(mxy_, 0)),
       rhs(mxy_),
       par(mxy_),
       fac_par(mxy_) {}
 
-void spline_length_stop(SplineWork& w) {
-  w.con->blank();
-  w.con->put(w.batch ? " *** Series too long for spline subroutine ***"
-                     : " *** series too long for spline subroutine ***");
-  w.con->put("  *** enlarge mxy parameter in subroutine ***");
-  w.con->blank();
+void spline_length_stop(Console& con, const SplineWork& w) {
+  con.blank();
+  con.put(w.batch ? " *** Series too long for spline subroutine ***"
+                  : " *** series too long for spline subroutine ***");
+  con.put("  *** enlarge mxy parameter in subroutine ***");
+  con.blank();
   Console::stop(0);
 }
 
@@ -160,16 +159,16 @@ double param_of(SplineWork& w, int S) {
 
 }  // namespace
 
-bool spline(SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S) {
-  if (!length_ok(w, n, yhat)) return false;
+bool spline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S) {
+  if (!length_ok(con, w, n, yhat)) return false;
   const double pp = spline_param(S);
   p = static_cast<REAL>(pp);
   for (int i = 0; i < n - 2; ++i) w.par[i] = pp;
-  return solve(w, n, y, yhat);
+  return solve(con, w, n, y, yhat);
 }
 
-bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code) {
-  if (!length_ok(w, n, yhat)) return false;
+bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int code) {
+  if (!length_ok(con, w, n, yhat)) return false;
   const int s0 = code == 8 ? 20 : code;
   if (code == 9) {
     for (int i = 1; i <= n - 2; ++i) {
@@ -181,13 +180,13 @@ bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code) {
     const double pp = spline_param(s0);
     for (int i = 0; i < n - 2; ++i) w.par[i] = pp;
   }
-  return solve(w, n, y, yhat);
+  return solve(con, w, n, y, yhat);
 }
 
-bool spline2(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s) {
-  if (!length_ok(w, n, yhat)) return false;
+bool spline2(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s) {
+  if (!length_ok(con, w, n, yhat)) return false;
   for (int i = 0; i < n - 2; ++i) w.par[i] = param_of(w, s[i]);
-  return solve(w, n, y, yhat);
+  return solve(con, w, n, y, yhat);
 }
 
 void lsmake(int n, int start, int* v) {

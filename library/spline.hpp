@@ -5,7 +5,8 @@
 // The fit solves a symmetric positive definite band system of order n - 2 (half-bandwidth 2)
 // by a banded Cholesky decomposition, in double precision, in time and storage linear in n.
 // Work storage belongs to the caller (`SplineWork`), reserved once for the capacity `mxy`;
-// a fit of n values writes and reads its first n - 2 rows only.
+// a fit of n values writes and reads its first n - 2 rows only. The console of the call
+// receives the messages.
 //
 // Vectors are 0-based pointers: y[0..n-1] holds y(1..n). y and yhat may be the same array.
 //
@@ -33,12 +34,11 @@ namespace mvk {
 
 struct SplineWork {
   // mxy: capacity (maxyrs: 9000 interactive, 6000 batch); batch selects the batch wording of
-  // the messages; con receives the messages.
-  SplineWork(int mxy, Console& con, bool batch = false);
+  // the messages.
+  explicit SplineWork(int mxy, bool batch = false);
 
   int mxy;
   bool batch;
-  Console* con;
   Buffer<double> band;  // 3 * mxy: for row i, L(i,i-2), L(i,i-1), 1/L(i,i)
   Buffer<double> rhs;   // mxy: right-hand side, then the solution
   Buffer<double> par;   // mxy: smoothing parameter of each row
@@ -58,14 +58,14 @@ double spline_param(int S);
 
 // One stiffness of S years for every row; p receives the smoothing parameter (not written
 // when n < 4).
-bool spline(SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S);
+bool spline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S);
 // One stiffness code for every row (8 and 9 reserved, any other value a number of years).
-bool spline1(SplineWork& w, int n, const REAL* y, REAL* yhat, int code);
+bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int code);
 // A stiffness in years per row: s[i-1] for row i = 1..n-2 (later entries are not read).
-bool spline2(SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s);
+bool spline2(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s);
 
 // The message of a series longer than the work storage, then the end of the program.
-[[noreturn]] void spline_length_stop(SplineWork& w);
+[[noreturn]] void spline_length_stop(Console& con, const SplineWork& w);
 
 // v(i) = start + i - 1, i = 1..n: the rising stiffness of the age-dependent spline.
 // v[0] is written even when n < 1, so v must hold at least one value.

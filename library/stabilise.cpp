@@ -9,7 +9,7 @@
 
 namespace mvk {
 
-StabWork::StabWork(int maxyrs, Console& con, bool batch) : spl(maxyrs, con, batch) {}
+StabWork::StabWork(int maxyrs, bool batch) : spl(maxyrs, batch) {}
 
 void flatten_rising_end(REAL* curve, int n) {
   int k = 0;
@@ -45,7 +45,8 @@ int well_replicated(StabWork& w, const REAL* v, const int* depth, int n, REAL& m
 
 }  // namespace
 
-bool stabit(StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth, int n) {
+bool stabit(Console& con, StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth,
+            int n) {
   grow(w, n);
   std::copy(crn, crn + n, w.orig.begin());
   REAL m0, s0, m1, s1;
@@ -66,10 +67,10 @@ bool stabit(StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth, i
   }
   supsmu(n, w.x.data(), crn, w.w.data(), 1, m < 40 ? 0.3f : 0.0f, 3.0f, curve, w.sc.data());
   lsmake(n, 20, w.stiff.data());
-  bool ok = spline2(w.spl, n, curve, curve, w.stiff.data());
+  bool ok = spline2(con, w.spl, n, curve, curve, w.stiff.data());
   if (ok) {
     flatten_rising_end(curve, n);
-    ok = spline2(w.spl, n, curve, curve, w.stiff.data());
+    ok = spline2(con, w.spl, n, curve, curve, w.stiff.data());
   }
   if (!ok) {
     std::copy(w.orig.begin(), w.orig.begin() + n, stab);
@@ -88,7 +89,8 @@ bool stabit(StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth, i
   return true;
 }
 
-bool stabit1(StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth, int n, int& nspl) {
+bool stabit1(Console& con, StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth,
+             int n, int& nspl) {
   grow(w, n);
   std::copy(crn, crn + n, w.orig.begin());
   const Moments mc = moment1(crn, depth, n);
@@ -101,7 +103,7 @@ bool stabit1(StabWork& w, REAL* crn, REAL* curve, REAL* stab, const int* depth, 
   }
   if (nspl < -9) nspl = pctstiff(nspl, n);
   REAL p = 0.0f;
-  if (!spline(w.spl, n, crn, curve, p, nspl)) {
+  if (!spline(con, w.spl, n, crn, curve, p, nspl)) {
     for (int i = 0; i < n; ++i)
       if (depth[i] > 0) stab[i] = w.orig[i];
     return false;

@@ -23,14 +23,14 @@ namespace {
 struct Fixture : CapturedConsole {
   mvk::CurveFitWork wk;
   explicit Fixture(int maxyrs = 3000, bool batch = false, const std::string& input = "")
-      : CapturedConsole(input), wk(maxyrs, con, batch) {}
+      : CapturedConsole(input), wk(maxyrs, batch) {}
 
   // Fits y with option code; returns the code reported. The curve starts as all 7.
   int fit(const std::vector<REAL>& y, int code, std::vector<REAL>& curve, int nfit = -1,
           const mvk::CurveParams& par = {}) {
     const int n = static_cast<int>(y.size());
     curve.assign(n, 7.0f);
-    mvk::curvefits(wk, y.data(), curve.data(), n, nfit < 0 ? n : nfit, code, par);
+    mvk::curvefits(con, wk, y.data(), curve.data(), n, nfit < 0 ? n : nfit, code, par);
     return code;
   }
 };
@@ -71,7 +71,7 @@ TEST(Curve, NegativeExponentialReachesLeastSquaresOptimum) {
       // the dispatcher falls back to the line without a message
       std::vector<REAL> cv(neval), line(neval);
       int opt = 1;
-      mvk::curvefits(f.wk, y.data(), cv.data(), neval, nfit, opt, {});
+      mvk::curvefits(f.con, f.wk, y.data(), cv.data(), neval, nfit, opt, {});
       EXPECT_EQ(opt, 3);
       REAL slope, icpt;
       mvk::trend(neval, nfit, y.data(), line.data(), slope, icpt);
@@ -95,7 +95,7 @@ TEST(Curve, NegativeExponentialReachesLeastSquaresOptimum) {
     for (int code : {1, 2}) {
       std::vector<REAL> cv(neval, 7.0f);
       int opt = code;
-      mvk::curvefits(f.wk, y.data(), cv.data(), neval, nfit, opt, {});
+      mvk::curvefits(f.con, f.wk, y.data(), cv.data(), neval, nfit, opt, {});
       EXPECT_EQ(opt, code);
       EXPECT_EQ(cv, yhat);
     }
@@ -244,7 +244,7 @@ TEST(Curvefits, CodesOutsideTheTableFitNothing) {
 
 TEST(Curvefits, SplineCodes) {
   Fixture f;
-  mvk::SplineWork sw(3000, f.con);
+  mvk::SplineWork sw(3000);
   struct Case {
     int n, nfit, code, years;
   };
@@ -259,14 +259,14 @@ TEST(Curvefits, SplineCodes) {
     std::vector<REAL> cv, expect(c.n, 7.0f);
     EXPECT_EQ(f.fit(y, c.code, cv, c.nfit), c.code);
     REAL p;
-    ASSERT_TRUE(mvk::spline(sw, c.nfit, y.data(), expect.data(), p, c.years));
+    ASSERT_TRUE(mvk::spline(f.con, sw, c.nfit, y.data(), expect.data(), p, c.years));
     EXPECT_EQ(cv, expect);  // values after nfit are left as they were
   }
   // percentage code converting to 9 takes spline1's growing stiffness
   const auto y = series(90, decay);
   std::vector<REAL> cv, expect(90);
   EXPECT_EQ(f.fit(y, -10, cv), -10);
-  ASSERT_TRUE(mvk::spline1(sw, 90, y.data(), expect.data(), 9));
+  ASSERT_TRUE(mvk::spline1(f.con, sw, 90, y.data(), expect.data(), 9));
   EXPECT_EQ(cv, expect);
 }
 
@@ -298,7 +298,7 @@ TEST(Curvefits, UnfittableSplineFallsBackToMean) {
   }
   // Negative starting stiffnesses that never reach 0 act as their absolute values.
   Fixture f;
-  mvk::SplineWork sw(100, f.con);
+  mvk::SplineWork sw(100);
   const auto y = series(30, wiggle);
   std::vector<REAL> cv, expect(30);
   mvk::CurveParams par;
@@ -306,13 +306,13 @@ TEST(Curvefits, UnfittableSplineFallsBackToMean) {
   EXPECT_EQ(f.fit(y, 8, cv, -1, par), 8);
   std::vector<int> s(28);
   for (int i = 0; i < 28; ++i) s[i] = 60 - i;
-  ASSERT_TRUE(mvk::spline2(sw, 30, y.data(), expect.data(), s.data()));
+  ASSERT_TRUE(mvk::spline2(f.con, sw, 30, y.data(), expect.data(), s.data()));
   EXPECT_EQ(cv, expect);
 }
 
 TEST(Curvefits, AgeDependentSplineAndItsEnd) {
   Fixture f;
-  mvk::SplineWork sw(3000, f.con);
+  mvk::SplineWork sw(3000);
   // falls, then rises over its last part
   const auto y = series(200, [](int t) {
     return 1.0 + 2.0 * std::exp(-0.03 * t) + (t > 150 ? 0.02 * (t - 150) : 0.0) + 0.1 * std::sin(t);
@@ -320,7 +320,7 @@ TEST(Curvefits, AgeDependentSplineAndItsEnd) {
   std::vector<int> s(200);
   mvk::lsmake(200, 30, s.data());
   std::vector<REAL> first(200);
-  ASSERT_TRUE(mvk::spline2(sw, 200, y.data(), first.data(), s.data()));
+  ASSERT_TRUE(mvk::spline2(f.con, sw, 200, y.data(), first.data(), s.data()));
   mvk::CurveParams par;
   par.stiff0 = 30;
   std::vector<REAL> cv;
@@ -335,7 +335,7 @@ TEST(Curvefits, AgeDependentSplineAndItsEnd) {
   ASSERT_LT(k, 200);
   std::vector<REAL> flat = first, second(200);
   for (int t = k; t < 200; ++t) flat[t] = first[k - 1];
-  ASSERT_TRUE(mvk::spline2(sw, 200, flat.data(), second.data(), s.data()));
+  ASSERT_TRUE(mvk::spline2(f.con, sw, 200, flat.data(), second.data(), s.data()));
   par.nonincr = 1;
   EXPECT_EQ(f.fit(y, 8, cv, -1, par), 8);
   EXPECT_EQ(cv, second);

@@ -25,8 +25,6 @@ struct EngineTestAccess {
   // The phases of a call up to the standard chronology's running RBAR, as run() makes them
   // (series by series only), so that the phase's results are seen before the iterations.
   static void through_standard_rbar(Engine& e, EngineIo& io, SeriesData& d, RunOptions& opt, Protocol& p) {
-    if (!e.work_.fits) e.work_.fits.emplace(e.build_.maxyrs, io.con, e.build_.batch);
-    e.work_.fits->con = e.work_.fits->spl.con = &io.con;
     Engine::Call c{io, d, opt, p};
     e.sf_.iopt_call = opt.iopt;
     e.entry(c);
@@ -114,13 +112,13 @@ std::vector<REAL> rbar_stabilised(const Harness& h, const REAL* chron, int colum
 std::vector<REAL> spline_stabilised(const Harness& h, std::vector<REAL> x, int istab, int* span = nullptr) {
   const int n = static_cast<int>(x.size());
   CapturedConsole sc;
-  mvk::StabWork w(h.build.maxyrs, sc.con);
+  mvk::StabWork w(h.build.maxyrs);
   std::vector<REAL> curve(x.size()), out(x.size());
   if (istab == 1) {
-    mvk::stabit(w, x.data(), curve.data(), out.data(), h.d.depth.data(), n);
+    mvk::stabit(sc.con, w, x.data(), curve.data(), out.data(), h.d.depth.data(), n);
   } else {
     int nspl = istab;
-    mvk::stabit1(w, x.data(), curve.data(), out.data(), h.d.depth.data(), n, nspl);
+    mvk::stabit1(sc.con, w, x.data(), curve.data(), out.data(), h.d.depth.data(), n, nspl);
     if (span) *span = nspl;
   }
   return out;

@@ -19,7 +19,7 @@ namespace {
 constexpr int kCap = 400;
 
 struct Rig : CapturedConsole {
-  mvk::RcsWork work{kCap, con};
+  mvk::RcsWork work{kCap};
   mvk::Matrix<REAL> x{kCap, 6, mvk::kEmpty};
   mvk::YearTable iyrs{6, 3, 0};
   std::vector<int> pithoff = std::vector<int>(6, 0);
@@ -36,7 +36,7 @@ struct Rig : CapturedConsole {
     iyrs(i, 2) = 1001 + static_cast<int>(v.size()) - 1;
   }
   void run(int ns, mvk::RcsFitOptions& opt, int cutage = 0) {
-    mvk::rcurve(work, x, iyrs, pithoff.data(), ns, 0, cutage, -999.0f, opt, rcraw.data(),
+    mvk::rcurve(con, work, x, iyrs, pithoff.data(), ns, 0, cutage, -999.0f, opt, rcraw.data(),
                 rcfit.data(), rclen, rcpar, agestart);
   }
   // One series holding the whole mean curve.
@@ -133,6 +133,7 @@ TEST(Rcurve, UsesOnlyTheAgesOfItsDataSet) {
     std::vector<REAL> mvf(nout, mvk::kEmpty);
     for (int age = agestart + 1; age <= rclen; ++age) mvf[age - 1] = sum[age] / cnt[age];
 
+    CapturedConsole screen;
     auto run = [&](mvk::RcsWork& work, mvk::Matrix<REAL>& x, std::vector<REAL>& raw,
                    std::vector<REAL>& fit, const Option& o, int& len) {
       for (int i = 0; i < 3; ++i)
@@ -140,12 +141,11 @@ TEST(Rcurve, UsesOnlyTheAgesOfItsDataSet) {
       mvk::RcsFitOptions opt{o.code, 0.0f, o.iwin, 50};
       mvk::Rcpar rcpar{};
       int start = -1;
-      mvk::rcurve(work, x, iyrs, pith.data(), 3, ipith, o.cutage, mvk::kEmpty, opt, raw.data(),
+      mvk::rcurve(screen.con, work, x, iyrs, pith.data(), 3, ipith, o.cutage, mvk::kEmpty, opt, raw.data(),
                   fit.data(), len, rcpar, start);
       EXPECT_EQ(start, agestart);
     };
-    CapturedConsole screen;
-    mvk::RcsWork big(kBig, screen.con), exact(nout, screen.con);
+    mvk::RcsWork big(kBig), exact(nout);
     for (const Option& o : options) {
       SCOPED_TRACE("offsets " + std::to_string(pith[0]) + " code " + std::to_string(o.code));
       poison::all(big.sum, big.count, big.mean, big.fit, big.copy, big.tk, big.w, big.sc,
@@ -266,7 +266,7 @@ TEST(Detrend2, SmoothersAndSplinesByCode) {
   const std::vector<REAL> v = ages(n, negexp);
   CapturedConsole screen;
   mvk::Console& con = screen.con;
-  mvk::SplineWork sw(kCap, con);
+  mvk::SplineWork sw(kCap);
   std::vector<REAL> expect(n);
   REAL p;
 
@@ -296,7 +296,7 @@ TEST(Detrend2, SmoothersAndSplinesByCode) {
       Rig r;
       mvk::RcsFitOptions opt{code};
       r.curve_run(v, opt);
-      mvk::spline(sw, n, v.data(), expect.data(), p, S);
+      mvk::spline(con, sw, n, v.data(), expect.data(), p, S);
       for (int k = 0; k < n; ++k) ASSERT_EQ(r.rcfit[k], expect[k]) << code << " " << k;
       EXPECT_EQ(opt.iopt, code);
       EXPECT_EQ(r.rcpar, mvk::Rcpar{});
@@ -326,14 +326,14 @@ TEST(Detrend2, AgeDependentSplineFlattensARisingEnd) {
   std::vector<int> s(n);
   for (int i = 0; i < n; ++i) s[i] = 20 + i;
   std::vector<REAL> first(n), second(n);
-  mvk::spline2(r.work.spline, n, v.data(), first.data(), s.data());
+  mvk::spline2(r.con, r.work.spline, n, v.data(), first.data(), s.data());
   int k = n;
   while (first[k - 1] > first[k - 2]) --k;
   ASSERT_LT(k, n);
   ASSERT_GT(k, 60);
   std::vector<REAL> flat = first;
   for (int j = k; j < n; ++j) flat[j] = first[k - 1];
-  mvk::spline2(r.work.spline, n, flat.data(), second.data(), s.data());
+  mvk::spline2(r.con, r.work.spline, n, flat.data(), second.data(), s.data());
   for (int j = 0; j < n; ++j) ASSERT_EQ(r.rcfit[j], second[j]) << j;
   EXPECT_LT(r.rcfit[n - 1], r.rcfit[k - 10] + 1e-3);
 }
@@ -350,7 +350,7 @@ TEST(Detrend2, FirstDifferencesAreRescaledToTheRatiosOfTheCurve) {
   // The curve is the 19-year spline (59 / 3) of the means from age 2.
   std::vector<REAL> c(v.begin() + 1, v.end()), sp(n - 1);
   REAL p;
-  mvk::spline(r.work.spline, n - 1, c.data(), sp.data(), p, 19);
+  mvk::spline(r.con, r.work.spline, n - 1, c.data(), sp.data(), p, 19);
   for (int k = 0; k < n - 1; ++k) ASSERT_EQ(r.rcfit[k], sp[k]) << k;
   EXPECT_EQ(r.rcfit[n - 1], r.rcfit[n - 2]);  // the unwritten last entry is held
   // The differences take the mean and (n - 1 divisor) deviation of the ratios c / spline.
@@ -462,7 +462,7 @@ TEST(Rcurve, EveryOptionOnRealDataSets) {
     ASSERT_EQ(all.size(), d.nseries) << d.file;
     CapturedConsole screen;
     mvk::Console& con = screen.con;
-    mvk::RcsWork work(9000, con);
+    mvk::RcsWork work(9000);
     const int ns = static_cast<int>(all.size());
     mvk::Matrix<REAL> x(9000, ns, mvk::kEmpty);
     mvk::YearTable iyrs(ns + 1, 3, 0);
@@ -481,7 +481,7 @@ TEST(Rcurve, EveryOptionOnRealDataSets) {
     for (const Option& o : options) {
       SCOPED_TRACE(std::string(d.file) + " code " + std::to_string(o.code));
       mvk::RcsFitOptions opt{o.code, 0.0f, o.iwin, 50};
-      ASSERT_NO_THROW(mvk::rcurve(work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
+      ASSERT_NO_THROW(mvk::rcurve(con, work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
                                   rcfit.data(), rclen, rcpar, agestart));
       EXPECT_EQ(rclen, static_cast<int>(longest));
       EXPECT_NE(std::find(o.reported.begin(), o.reported.end(), opt.iopt), o.reported.end())

@@ -467,6 +467,29 @@ TEST(FinalRcsDetrending, AsksForTheSplineAgainAndRescalesTheResult) {
 
 }  // namespace
 
+// The fits report on the console of the call they run in: a second call, with a console of
+// its own (the first one is gone), shows the negative exponential's refusal of the short
+// series in the first pass and in the iterations as often as the first call showed it.
+TEST(FitMessages, GoToTheConsoleOfEachCall) {
+  std::vector<Series> series;
+  for (int k = 1; k <= 6; ++k) {
+    Series s{"F" + std::to_string(k), 1700 + 2 * k, {}};
+    const int n = k == 4 ? 15 : 80;
+    for (int t = 1; t <= n; ++t)
+      s.x.push_back(0.5f + 1.5f * std::exp(-0.03f * t) + 0.2f * std::sin(0.5f * t + k));
+    series.push_back(s);
+  }
+  Harness h;
+  h.load(series);
+  h.opt.iopt = 1;
+  const std::string refused = "\n>> sbr curve:  only 15 values, no exponential curve fit\n";
+  h.first_call(kPlenty);
+  const std::string first = h.screen;
+  h.first_call(kPlenty);
+  EXPECT_GE(count(first, refused), 2);  // the first pass and at least one iteration
+  EXPECT_EQ(count(h.screen, refused), count(first, refused));
+}
+
 // A data set large enough for its series to be shared out over threads (400 series of 700
 // years) gives the same screen, run log and files on one thread and on four: each series'
 // fit depends on it alone, and the fits' messages (short series refused by the negative

@@ -22,7 +22,7 @@ TEST(Spline, MatchesIndependentReference) {
   const auto cases = refdata::cases("spline_ref.txt");
   ASSERT_EQ(cases.size(), 12u);
   CapturedConsole s;
-  mvk::SplineWork w(2000, s.con);
+  mvk::SplineWork w(2000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head[0]);
     const std::string& kind = c.head[1];
@@ -35,12 +35,12 @@ TEST(Spline, MatchesIndependentReference) {
     std::vector<REAL> yhat(n, -1.0f);
     if (kind == "fixed") {
       REAL p = 0.0f;
-      ASSERT_TRUE(mvk::spline(w, n, y.data(), yhat.data(), p, par));
+      ASSERT_TRUE(mvk::spline(s.con, w, n, y.data(), yhat.data(), p, par));
       EXPECT_EQ(p, static_cast<REAL>(mvk::spline_param(par)));
     } else if (kind == "code") {
-      ASSERT_TRUE(mvk::spline1(w, n, y.data(), yhat.data(), par));
+      ASSERT_TRUE(mvk::spline1(s.con, w, n, y.data(), yhat.data(), par));
     } else {
-      ASSERT_TRUE(mvk::spline2(w, n, y.data(), yhat.data(), stiff.data()));
+      ASSERT_TRUE(mvk::spline2(s.con, w, n, y.data(), yhat.data(), stiff.data()));
     }
     double worst = 0.0;
     for (int k = 0; k < n; ++k) {
@@ -49,7 +49,7 @@ TEST(Spline, MatchesIndependentReference) {
     EXPECT_LT(worst, 1.5e-6);
     // The per-row entry point with the same stiffness everywhere is the same curve.
     std::vector<REAL> again(n);
-    ASSERT_TRUE(mvk::spline2(w, n, y.data(), again.data(), stiff.data()));
+    ASSERT_TRUE(mvk::spline2(s.con, w, n, y.data(), again.data(), stiff.data()));
     EXPECT_EQ(again, yhat);
   }
 }
@@ -59,7 +59,7 @@ TEST(Spline, MatchesIndependentReference) {
 // exactly n values (where a read past row n is out of bounds).
 TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
   CapturedConsole s;
-  mvk::SplineWork big(9000, s.con);
+  mvk::SplineWork big(9000);
   for (const auto& c : refdata::cases("spline_ref.txt")) {
     SCOPED_TRACE(c.head[0]);
     const std::string& kind = c.head[1];
@@ -67,13 +67,13 @@ TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
     const int n = std::stoi(c.head[3]);
     const auto y = refdata::as<REAL>(c.lines[0]);
     const auto stiff = refdata::as<int>(c.lines[2]);
-    mvk::SplineWork exact(n, s.con);
+    mvk::SplineWork exact(n);
     auto fit = [&](mvk::SplineWork& w) {
       std::vector<REAL> yhat(n);
       REAL p = 0.0f;
-      if (kind == "fixed") mvk::spline(w, n, y.data(), yhat.data(), p, par);
-      else if (kind == "code") mvk::spline1(w, n, y.data(), yhat.data(), par);
-      else mvk::spline2(w, n, y.data(), yhat.data(), stiff.data());
+      if (kind == "fixed") mvk::spline(s.con, w, n, y.data(), yhat.data(), p, par);
+      else if (kind == "code") mvk::spline1(s.con, w, n, y.data(), yhat.data(), par);
+      else mvk::spline2(s.con, w, n, y.data(), yhat.data(), stiff.data());
       return yhat;
     };
     poison::all(big.band, big.rhs, big.par, big.fac_par);
@@ -87,7 +87,7 @@ TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
 // for shorter series, a failed fit between them) gives the fits of a fresh storage for each series.
 TEST(Spline, ReusedStorageFitsAsFreshStorage) {
   CapturedConsole s;
-  mvk::SplineWork shared(400, s.con);
+  mvk::SplineWork shared(400);
   std::mt19937 rng(5);
   std::normal_distribution<float> g(1.0f, 0.3f);
   std::vector<int> age(400), zero(400, 0);
@@ -102,11 +102,11 @@ TEST(Spline, ReusedStorageFitsAsFreshStorage) {
     SCOPED_TRACE(testing::Message() << "n " << f.n << " kind " << f.kind << " stiffness " << f.stiff);
     std::vector<REAL> y(static_cast<std::size_t>(f.n));
     for (auto& v : y) v = g(rng);
-    mvk::SplineWork fresh(400, s.con);
+    mvk::SplineWork fresh(400);
     auto fit = [&](mvk::SplineWork& w, std::vector<REAL>& out) {
       REAL p = 0.0f;
-      if (f.kind == 0) return mvk::spline(w, f.n, y.data(), out.data(), p, f.stiff);
-      return mvk::spline2(w, f.n, y.data(), out.data(), f.kind == 1 ? age.data() : zero.data());
+      if (f.kind == 0) return mvk::spline(s.con, w, f.n, y.data(), out.data(), p, f.stiff);
+      return mvk::spline2(s.con, w, f.n, y.data(), out.data(), f.kind == 1 ? age.data() : zero.data());
     };
     std::vector<REAL> a(y.size()), b(y.size());
     EXPECT_EQ(fit(shared, a), fit(fresh, b));
@@ -128,7 +128,7 @@ TEST(Spline, SmoothingParameterByHand) {
 // stiffness and every entry point: their second differences vanish.
 TEST(Spline, StraightLinesPassUnchanged) {
   CapturedConsole s;
-  mvk::SplineWork w(500, s.con);
+  mvk::SplineWork w(500);
   for (int n : {4, 7, 300}) {
     for (REAL slope : {0.0f, 0.25f, -0.125f}) {
       std::vector<REAL> y(n);
@@ -138,14 +138,14 @@ TEST(Spline, StraightLinesPassUnchanged) {
       std::vector<REAL> yhat(n);
       REAL p;
       for (int S : {1, 2, 3, 20, 1000, -50}) {
-        ASSERT_TRUE(mvk::spline(w, n, y.data(), yhat.data(), p, S));
+        ASSERT_TRUE(mvk::spline(s.con, w, n, y.data(), yhat.data(), p, S));
         EXPECT_EQ(yhat, y) << "S " << S << " n " << n;
       }
       for (int code : {8, 9, 10, 66}) {
-        ASSERT_TRUE(mvk::spline1(w, n, y.data(), yhat.data(), code));
+        ASSERT_TRUE(mvk::spline1(s.con, w, n, y.data(), yhat.data(), code));
         EXPECT_EQ(yhat, y) << "code " << code << " n " << n;
       }
-      ASSERT_TRUE(mvk::spline2(w, n, y.data(), yhat.data(), ages.data()));
+      ASSERT_TRUE(mvk::spline2(s.con, w, n, y.data(), yhat.data(), ages.data()));
       EXPECT_EQ(yhat, y);
     }
   }
@@ -155,18 +155,18 @@ TEST(Spline, StraightLinesPassUnchanged) {
 TEST(Spline, SineOfPeriodSKeepsHalfItsAmplitude) {
   const int n = 2000;
   CapturedConsole s;
-  mvk::SplineWork w(n, s.con);
+  mvk::SplineWork w(n);
   for (int S : {10, 20, 50, 67, 100}) {
     std::vector<REAL> y(n), yhat(n);
     for (int t = 1; t <= n; ++t) y[t - 1] = static_cast<REAL>(std::sin(2.0 * kPi * t / S));
     REAL p;
-    ASSERT_TRUE(mvk::spline(w, n, y.data(), yhat.data(), p, S));
+    ASSERT_TRUE(mvk::spline(s.con, w, n, y.data(), yhat.data(), p, S));
     for (int t = 700; t <= 1300; ++t) {
       ASSERT_NEAR(yhat[t - 1], 0.5 * std::sin(2.0 * kPi * t / S), 2e-5) << "S " << S << " t " << t;
     }
     // A period four times longer passes almost whole, one four times shorter almost not.
     for (int t = 1; t <= n; ++t) y[t - 1] = static_cast<REAL>(std::sin(2.0 * kPi * t / (4.0 * S)));
-    ASSERT_TRUE(mvk::spline(w, n, y.data(), yhat.data(), p, S));
+    ASSERT_TRUE(mvk::spline(s.con, w, n, y.data(), yhat.data(), p, S));
     EXPECT_GT(std::fabs(yhat[999]) + std::fabs(yhat[999 + S / 2]), 0.95 * (std::fabs(y[999]) + std::fabs(y[999 + S / 2])));
   }
 }
@@ -176,51 +176,51 @@ TEST(Spline, StiffnessCodesOfSpline1) {
   std::vector<REAL> y(n);
   for (int t = 1; t <= n; ++t) y[t - 1] = static_cast<REAL>(1.0 + 0.3 * std::sin(t * 0.7) + 0.01 * t * t);
   CapturedConsole s;
-  mvk::SplineWork w(n, s.con);
+  mvk::SplineWork w(n);
   std::vector<REAL> a(n), b(n);
   REAL p;
   // 8 is a 20-year spline
-  ASSERT_TRUE(mvk::spline1(w, n, y.data(), a.data(), 8));
-  ASSERT_TRUE(mvk::spline(w, n, y.data(), b.data(), p, 20));
+  ASSERT_TRUE(mvk::spline1(s.con, w, n, y.data(), a.data(), 8));
+  ASSERT_TRUE(mvk::spline(s.con, w, n, y.data(), b.data(), p, 20));
   EXPECT_EQ(a, b);
   // 9 with n = 12: rows use 9, 10, 11, then 12 years (capped at n)
   std::vector<int> rows = {9, 10, 11, 12, 12, 12, 12, 12, 12, 12};
-  ASSERT_TRUE(mvk::spline1(w, 12, y.data(), a.data(), 9));
-  ASSERT_TRUE(mvk::spline2(w, 12, y.data(), b.data(), rows.data()));
+  ASSERT_TRUE(mvk::spline1(s.con, w, 12, y.data(), a.data(), 9));
+  ASSERT_TRUE(mvk::spline2(s.con, w, 12, y.data(), b.data(), rows.data()));
   EXPECT_TRUE(std::equal(a.begin(), a.begin() + 12, b.begin()));
   // 9 with n = 4: both rows use 4 years
   rows = {4, 4};
-  ASSERT_TRUE(mvk::spline1(w, 4, y.data(), a.data(), 9));
-  ASSERT_TRUE(mvk::spline(w, 4, y.data(), b.data(), p, 4));
+  ASSERT_TRUE(mvk::spline1(s.con, w, 4, y.data(), a.data(), 9));
+  ASSERT_TRUE(mvk::spline(s.con, w, 4, y.data(), b.data(), p, 4));
   EXPECT_TRUE(std::equal(a.begin(), a.begin() + 4, b.begin()));
   // any other code is a number of years
-  ASSERT_TRUE(mvk::spline1(w, n, y.data(), a.data(), 33));
-  ASSERT_TRUE(mvk::spline(w, n, y.data(), b.data(), p, 33));
+  ASSERT_TRUE(mvk::spline1(s.con, w, n, y.data(), a.data(), 33));
+  ASSERT_TRUE(mvk::spline(s.con, w, n, y.data(), b.data(), p, 33));
   EXPECT_EQ(a, b);
 }
 
 TEST(Spline, FewerThanFourValuesMarkTheFirstValueOnly) {
   CapturedConsole s;
-  mvk::SplineWork w(100, s.con);
+  mvk::SplineWork w(100);
   const std::vector<REAL> y = {1, 2, 4, 8};
   std::vector<int> ages(4, 30);
   for (int n : {0, 1, 3}) {
     std::vector<REAL> yhat = {7, 7, 7, 7};
     REAL p = 5.0f;
-    EXPECT_FALSE(mvk::spline(w, n, y.data(), yhat.data(), p, 20));
+    EXPECT_FALSE(mvk::spline(s.con, w, n, y.data(), yhat.data(), p, 20));
     EXPECT_EQ(yhat, (std::vector<REAL>{mvk::kFailFewValues, 7, 7, 7}));
     EXPECT_EQ(p, 5.0f);  // not written
     yhat = {7, 7, 7, 7};
-    EXPECT_FALSE(mvk::spline1(w, n, y.data(), yhat.data(), 9));
+    EXPECT_FALSE(mvk::spline1(s.con, w, n, y.data(), yhat.data(), 9));
     EXPECT_EQ(yhat[0], mvk::kFailFewValues);
     yhat = {7, 7, 7, 7};
-    EXPECT_FALSE(mvk::spline2(w, n, y.data(), yhat.data(), ages.data()));
+    EXPECT_FALSE(mvk::spline2(s.con, w, n, y.data(), yhat.data(), ages.data()));
     EXPECT_EQ(yhat, (std::vector<REAL>{mvk::kFailFewValues, 7, 7, 7}));
   }
   EXPECT_EQ(s.text(), "");
   std::vector<REAL> yhat(4);
   REAL p;
-  EXPECT_TRUE(mvk::spline(w, 4, y.data(), yhat.data(), p, 20));  // m = 2 fits
+  EXPECT_TRUE(mvk::spline(s.con, w, 4, y.data(), yhat.data(), p, 20));  // m = 2 fits
   EXPECT_NE(yhat[0], mvk::kFailFewValues);
 }
 
@@ -229,17 +229,17 @@ TEST(Spline, FewerThanFourValuesMarkTheFirstValueOnly) {
 TEST(Spline, ZeroStiffnessIsRefusedNotNaN) {
   for (bool batch : {false, true}) {
     CapturedConsole s;
-    mvk::SplineWork w(100, s.con, batch);
+    mvk::SplineWork w(100, batch);
     std::vector<REAL> y(30, 2.0f), yhat(30, 7.0f);
     y[4] = 3.0f;
     REAL p = 0.0f;
-    EXPECT_FALSE(mvk::spline(w, 30, y.data(), yhat.data(), p, 0));
+    EXPECT_FALSE(mvk::spline(s.con, w, 30, y.data(), yhat.data(), p, 0));
     EXPECT_EQ(yhat[0], mvk::kFailNotPosDef);
     for (int k = 1; k < 30; ++k) EXPECT_EQ(yhat[k], 7.0f);
-    EXPECT_FALSE(mvk::spline1(w, 30, y.data(), yhat.data(), 0));
+    EXPECT_FALSE(mvk::spline1(s.con, w, 30, y.data(), yhat.data(), 0));
     std::vector<int> ages(30);
     mvk::lsmake(30, -5, ages.data());  // row 6 has 0 years
-    EXPECT_FALSE(mvk::spline2(w, 30, y.data(), yhat.data(), ages.data()));
+    EXPECT_FALSE(mvk::spline2(s.con, w, 30, y.data(), yhat.data(), ages.data()));
     const std::string line = batch ? ">> SBR Spline: matrix not positive definite\n"
                                    : ">> sbr spline: matrix not positive definite\n";
     EXPECT_EQ(s.text(), line + line + line);
@@ -249,14 +249,14 @@ TEST(Spline, ZeroStiffnessIsRefusedNotNaN) {
 TEST(Spline, CapacityFitsOneMoreStopsWithMessage) {
   for (bool batch : {false, true}) {
     CapturedConsole s;
-    mvk::SplineWork w(40, s.con, batch);
+    mvk::SplineWork w(40, batch);
     std::vector<REAL> y(41), yhat(41);
     for (int t = 0; t < 41; ++t) y[t] = static_cast<REAL>((t * 7) % 5);
     REAL p;
-    EXPECT_TRUE(mvk::spline(w, 40, y.data(), yhat.data(), p, 10));
+    EXPECT_TRUE(mvk::spline(s.con, w, 40, y.data(), yhat.data(), p, 10));
     EXPECT_EQ(s.text(), "");
     try {
-      mvk::spline(w, 41, y.data(), yhat.data(), p, 10);
+      mvk::spline(s.con, w, 41, y.data(), yhat.data(), p, 10);
       ADD_FAILURE() << "no stop";
     } catch (const mvk::ProgramExit& e) {
       EXPECT_EQ(e.status, 0);
@@ -273,10 +273,10 @@ TEST(Spline, InPlaceFitEqualsSeparateOutput) {
   std::vector<REAL> y(n);
   for (int t = 0; t < n; ++t) y[t] = static_cast<REAL>(2.0 * std::exp(-0.02 * t) + 0.2 * std::cos(t));
   CapturedConsole s;
-  mvk::SplineWork w(n, s.con);
+  mvk::SplineWork w(n);
   std::vector<REAL> out(n), inplace = y;
-  ASSERT_TRUE(mvk::spline1(w, n, y.data(), out.data(), 30));
-  ASSERT_TRUE(mvk::spline1(w, n, inplace.data(), inplace.data(), 30));
+  ASSERT_TRUE(mvk::spline1(s.con, w, n, y.data(), out.data(), 30));
+  ASSERT_TRUE(mvk::spline1(s.con, w, n, inplace.data(), inplace.data(), 30));
   EXPECT_EQ(inplace, out);
 }
 

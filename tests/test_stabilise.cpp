@@ -84,11 +84,11 @@ TEST(Stabit1, RestoresMeanAndDeviationAndEvensTheVariance) {
   std::vector<int> depth(n, 8);
   for (int i = 0; i < 5; ++i) depth[i] = 0;  // years without series are left out
   Con c;
-  mvk::StabWork w(9000, c.con);
+  mvk::StabWork w(9000);
   auto work = chron;
   std::vector<REAL> curve(n), stab(n, -7.0f);
   int nspl = 30;
-  ASSERT_TRUE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+  ASSERT_TRUE(mvk::stabit1(c.con, w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
   EXPECT_EQ(nspl, 30);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(stab[i], -7.0f);
   REAL m0, s0, m1, s1;
@@ -104,20 +104,20 @@ TEST(Stabit1, PercentStiffnessBecomesYears) {
   auto chron = fanning(n, 9);
   std::vector<int> depth(n, 3);
   Con c;
-  mvk::StabWork w(9000, c.con);
+  mvk::StabWork w(9000);
   auto work = chron;
   std::vector<REAL> curve(n), stab(n);
   int nspl = -67;
-  ASSERT_TRUE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+  ASSERT_TRUE(mvk::stabit1(c.con, w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
   EXPECT_EQ(nspl, 201);
   // The curve is the 201-year spline of the absolute deviations from the mean.
   REAL m, s;
   mvk::mnsd(chron.data(), n, m, s);
   std::vector<REAL> dev(n), want(n);
   for (int i = 0; i < n; ++i) dev[i] = std::fabs(chron[i] - m);
-  mvk::SplineWork sw(9000, c.con);
+  mvk::SplineWork sw(9000);
   REAL p;
-  mvk::spline(sw, n, dev.data(), want.data(), p, 201);
+  mvk::spline(c.con, sw, n, dev.data(), want.data(), p, 201);
   for (int i = 0; i < n; ++i) EXPECT_NEAR(curve[i], want[i], 1e-5) << i;
 }
 
@@ -125,11 +125,11 @@ TEST(Stabit1, TooShortForTheSplineLeavesTheChronology) {
   std::vector<REAL> chron = {0.9f, 1.2f, 1.0f};
   std::vector<int> depth = {3, 3, 3};
   Con c;
-  mvk::StabWork w(9000, c.con);
+  mvk::StabWork w(9000);
   auto work = chron;
   std::vector<REAL> curve(3), stab(3);
   int nspl = 20;
-  EXPECT_FALSE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), 3, nspl));
+  EXPECT_FALSE(mvk::stabit1(c.con, w, work.data(), curve.data(), stab.data(), depth.data(), 3, nspl));
   EXPECT_EQ(curve[0], mvk::kFailFewValues);
   EXPECT_EQ(stab, chron);
 }
@@ -138,10 +138,11 @@ TEST(Stabit1, TooShortForTheSplineLeavesTheChronology) {
 // the spline's storage reserved for 9000 years: a routine that uses only the years of the
 // chronology it is given still gives the reference values.
 void use_and_poison(mvk::StabWork& w) {
+  CapturedConsole c;
   auto x = fanning(240, 3);
   std::vector<REAL> curve(240), stab(240);
   const std::vector<int> depth(240, 10);
-  mvk::stabit(w, x.data(), curve.data(), stab.data(), depth.data(), 240);
+  mvk::stabit(c.con, w, x.data(), curve.data(), stab.data(), depth.data(), 240);
   poison::all(w.x, w.w, w.sc, w.sel, w.orig, w.stiff, w.spl.band, w.spl.rhs, w.spl.par, w.spl.fac_par);
   std::fill(w.sign.begin(), w.sign.end(), '?');
 }
@@ -160,10 +161,10 @@ TEST(Stabit, MatchesReferenceWithFixedSpanAndFlattenedEnd) {
     const auto depth = ref.as<int>(k + "_depth");
     const int n = static_cast<int>(x.size());
     Con c;
-    mvk::StabWork w(9000, c.con);
+    mvk::StabWork w(9000);
     if (reused) use_and_poison(w);
     std::vector<REAL> curve(n), stab(n);
-    ASSERT_TRUE(mvk::stabit(w, x.data(), curve.data(), stab.data(), depth.data(), n));
+    ASSERT_TRUE(mvk::stabit(c.con, w, x.data(), curve.data(), stab.data(), depth.data(), n));
     refdata::expect_close(curve, ref[k + "_curve"], 2e-5, "smoothed absolute deviations");
     refdata::expect_close(stab, ref[k + "_stab"], 1e-4, "stabilised chronology");
     // The reference held the rising end of the first spline over this many years.
@@ -182,12 +183,12 @@ TEST(Stabit1, MatchesReference) {
   for (auto [code, key] : {std::pair{30, "s1_y30"}, std::pair{-50, "s1_p50"}}) {
     SCOPED_TRACE(std::string(key) + (reused ? " in used storage" : ""));
     Con c;
-    mvk::StabWork w(9000, c.con);
+    mvk::StabWork w(9000);
     if (reused) use_and_poison(w);
     auto work = x;
     std::vector<REAL> curve(n), stab(n, -7.0f);
     int nspl = code;
-    ASSERT_TRUE(mvk::stabit1(w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+    ASSERT_TRUE(mvk::stabit1(c.con, w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
     EXPECT_EQ(nspl, static_cast<int>(ref.one(std::string(key) + "_nspl")));
     refdata::expect_close(curve, ref[std::string(key) + "_curve"], 2e-5, "curve");
     std::vector<REAL> used;
@@ -213,10 +214,10 @@ TEST(Stabit, TargetsAndEvenedVariance) {
     std::vector<int> depth(n, 2);
     for (int i = n - cs.replicated; i < n; ++i) depth[i] = 9;
     Con c;
-    mvk::StabWork w(9000, c.con);
+    mvk::StabWork w(9000);
     auto work = chron;
     std::vector<REAL> curve(n), stab(n);
-    ASSERT_TRUE(mvk::stabit(w, work.data(), curve.data(), stab.data(), depth.data(), n));
+    ASSERT_TRUE(mvk::stabit(c.con, w, work.data(), curve.data(), stab.data(), depth.data(), n));
     for (REAL v : stab) EXPECT_GE(v, 0.0f);
     REAL mw, sw, ms, ss;
     const int mind = cs.replicated > n / 3 ? 5 : 0;
