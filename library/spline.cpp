@@ -138,7 +138,7 @@ void spline_length_stop(SplineWork& w) {
                      : " *** series too long for spline subroutine ***");
   w.con->put("  *** enlarge mxy parameter in subroutine ***");
   w.con->blank();
-  Console::stop(0);
+  Console::stop(kExitAbnormal);
 }
 
 double spline_param(int S) {
