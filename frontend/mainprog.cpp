@@ -277,7 +277,7 @@ std::string ask_data_file(Console& con) {
 namespace {
 
 // The whole run with its run log; a normal end closes the log before the termination lines.
-void interactive_run(Console& con, const Build& build, OutFile& log) {
+[[noreturn]] void interactive_run(Console& con, const Build& build, OutFile& log) {
   SeriesData d(build.maxyrs, build.maxser);
   RunOptions opt;
   Protocol proto;
@@ -339,7 +339,6 @@ void run_interactive(Console& con, const Build& build) {
   } catch (const WriteFailure& e) {
     write_failure_stop(con, build, log, e);
   }
-  Console::stop(0);  // not reached: the run ends by a stop of its own
 }
 
 }  // namespace mvk
