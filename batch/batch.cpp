@@ -161,13 +161,13 @@ void curve_fit_step(Batch& b, bool take_over) {
 }
 
 // A data set that cannot be processed ends the batch: its message, the summary files closed
-// with what the earlier data sets wrote, the wait for RETURN.
+// with what the earlier data sets wrote, the wait for RETURN, the failure status.
 [[noreturn]] void end_batch(Batch& b, const std::string& message) {
   b.con.blank();
   b.con.put(message);
   b.summary.close();
   b.con.wait_return();
-  Console::stop(0);
+  Console::stop(kExitAbnormal);
 }
 
 // One data set from its list record to the same-way question.
@@ -236,9 +236,12 @@ void run_batch(Console& con, const Build& build, const EnginePass& pass) {
   std::ifstream list;
   open_list_file(con, list);
   std::string record;
-  while (next_record(list, record)) process_data_set(b, record);
-
-  b.summary.close();
+  try {
+    while (next_record(list, record)) process_data_set(b, record);
+    b.summary.close();
+  } catch (const WriteFailure& e) {
+    write_failure_stop(con, build, b.log, e);
+  }
   terminate_run(con, build, true);
 }
 

@@ -45,6 +45,7 @@ void write_series(Console& con, OutFile& file, const std::string& id, int first,
   io.nmax = nmax;
   io.tag = tag;
   trrw(con, SeriesMode::mw, io);
+  file.check();
 }
 
 }  // namespace

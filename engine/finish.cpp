@@ -85,6 +85,7 @@ void Engine::write_rcs_curves(Call& c) {
     for (int m = 1; m <= nfit; ++m) rec += fmt::F(hist(a, 1, m), 8, 2) + fmt::F(hist(a, 2, m), 8, 2);
     f.put(rec);
   }
+  f.close();
 }
 
 // RCS: the grid and the overlay of the fits. Series by series: the biweights of the final

@@ -66,7 +66,7 @@ void Engine::mean_chronology(Call& c, const Matrix<REAL>& x, int imode, REAL* cr
   const auto n = static_cast<std::size_t>(s.nyr);
   const auto ns = static_cast<std::size_t>(d.ns);
   RobsumIn in{x, s.nyr, d.ns, imode, series_limit(), std::span<const int>(work_.rowlo.data(), ns),
-              std::span<const int>(work_.rowhi.data(), ns)};
+              std::span<const int>(work_.rowhi.data(), ns), s.ify};
   RobsumOut out{std::span<REAL>(crn, n), std::span<REAL>(crnsd, n),
                 std::span<REAL>(work_.eff.data(), n), std::span<int>(d.depth.data(), n), s.biwstat};
   robsum(c.io.con, in, out, work_.robsum);

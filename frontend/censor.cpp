@@ -97,7 +97,7 @@ bool any_series(const SeriesData& d, Keep keep) {
   con.put(" appropriate for your data. You might want to consider deleting");
   con.put(" these series from further analysis if you want to truncate.");
   con.put(" Review your truncation choice!");
-  Console::stop(0);
+  Console::stop(kExitAbnormal);
 }
 
 void finish_truncation(SeriesData& d) {
@@ -262,7 +262,9 @@ void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::strin
     const int rows = rows_of(d, io.n);
     std::copy(d.rwmat.col(i), d.rwmat.col(i) + rows, io.x);
     trrw(con, SeriesMode::mw, io);
+    out.check();
   }
+  out.close();
 }
 
 void copy_to_rwsave(SeriesData& d) {

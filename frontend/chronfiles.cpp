@@ -48,6 +48,7 @@ void write_column_file(Console& con, const SeriesData& d, bool raw_adj, bool sta
   create_output(con, f, output_name(fname, "_crns_col.txt"));
   f.put(column_header(raw_adj, stabilised));
   for (int y = 1; y <= d.nyr; ++y) f.put(column_record(d, y, stabilised));
+  f.close();
 }
 
 void write_decadal_file(Console& con, SeriesData& d, bool raw_adj, bool stabilised,
@@ -77,9 +78,14 @@ void write_decadal_file(Console& con, SeriesData& d, bool raw_adj, bool stabilis
     s.tag = fmt::A(c.tag, 6);
     trrw(con, SeriesMode::iw, s);
     f.os() << block.str();
-    if (summary) summary->files[kind].os() << block.str();
+    f.check();
+    if (summary) {
+      summary->files[kind].os() << block.str();
+      summary->files[kind].check();
+    }
     ++kind;
   }
+  f.close();
 }
 
 }  // namespace

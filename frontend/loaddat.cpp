@@ -313,6 +313,8 @@ int rd1col(Console& con, SeriesData& d, std::istream& unit) {
     int n = 0;
     while (first_item(rec, item)) {
       REAL v = 0;
+      if (!item.null && fmt::beyond_float(item.text))
+        return fail("Rd1col: Value beyond the single-precision range: " + item.text);
       if (item.null || !fmt::parse_real(item.text, v)) {
         rec.step_back();
         break;
@@ -395,6 +397,9 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
       REAL v = kEmpty;
       if (!is_pad(row) && !fmt::parse_real(fmt::rtrim(cell(row, s)), v)) {
         d.ns = s - 1;
+        if (fmt::beyond_float(fmt::rtrim(cell(row, s))))
+          return fail("ERROR: " + series_label(d.serid[static_cast<std::size_t>(s - 1)], s) +
+                      " has a value beyond the single-precision range: " + fmt::rtrim(cell(row, s)));
         return fail("Error reading y values check sentinel if ******* enter *");
       }
       if (n == 0 && !fmt::parse_int(fmt::rtrim(cell(row, 0)), iyr1)) {

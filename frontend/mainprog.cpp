@@ -32,6 +32,12 @@ int program_main(void (*run)(Console&, const Build&), const Build& build) {
   } catch (const ProgramExit& e) {
     std::cout.flush();
     return e.status;
+  } catch (const WriteFailure& e) {
+    // A failed write that no run log was there to hear of.
+    con.blank();
+    con.put(" " + e.what + " could not be written: " + e.name);
+    std::cout.flush();
+    return kExitAbnormal;
   }
   return 0;
 }
@@ -125,7 +131,19 @@ void terminate_run(Console& con, const Build& build, bool normal) {
   con.blank();
   con.stay(" Hit RETURN to Quit");
   con.wait_return();
-  Console::stop(0);
+  Console::stop(normal ? 0 : kExitAbnormal);
+}
+
+void write_failure_stop(Console& con, const Build& build, OutFile& log, const WriteFailure& e) {
+  const std::string line = " " + e.what + " could not be written: " + e.name;
+  con.blank();
+  con.put(line);
+  if (log.good()) {
+    log.blank();
+    log.put(line);
+    log.release();
+  }
+  terminate_run(con, build, false);
 }
 
 bool readable(const std::string& path) {
@@ -256,11 +274,13 @@ std::string ask_data_file(Console& con) {
 
 }  // namespace
 
-void run_interactive(Console& con, const Build& build) {
+namespace {
+
+// The whole run with its run log; a normal end closes the log before the termination lines.
+[[noreturn]] void interactive_run(Console& con, const Build& build, OutFile& log) {
   SeriesData d(build.maxyrs, build.maxser);
   RunOptions opt;
   Protocol proto;
-  OutFile log;
   Engine engine(build);
   write_banner(con, build);
 
@@ -282,7 +302,7 @@ void run_interactive(Console& con, const Build& build) {
       if (a == 'T' || a == 't') continue;
       con.blank();
       con.put(" Program Terminating");
-      Console::stop(0);
+      Console::stop(0);  // the user's own choice after a reader failure
     }
     if (d.ns < 1) {
       con.blank();
@@ -306,7 +326,19 @@ void run_interactive(Console& con, const Build& build) {
   write_chronology_files(con, d, opt, fname);
   spectral_analysis(con, plot, d, opt, fname, build);
 
+  log.close();
   terminate_run(con, build, true);
+}
+
+}  // namespace
+
+void run_interactive(Console& con, const Build& build) {
+  OutFile log;
+  try {
+    interactive_run(con, build, log);
+  } catch (const WriteFailure& e) {
+    write_failure_stop(con, build, log, e);
+  }
 }
 
 }  // namespace mvk

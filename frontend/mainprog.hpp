@@ -21,8 +21,12 @@ void write_banner(Console& con, const Build& build);
 // returns the total count.
 long long gap_test(Console& con, const SeriesData& d);
 // "Normal termination" / "Abnormal termination" lines (the batch build's wording there), the
-// wait for RETURN and the stop.
+// wait for RETURN and the stop: status 0 after a normal one, the failure status otherwise.
 [[noreturn]] void terminate_run(Console& con, const Build& build, bool normal);
+// A result file whose writes failed: its name on the screen and, when the run log can still
+// be written, in the run log (which is then closed), then the abnormal termination.
+[[noreturn]] void write_failure_stop(Console& con, const Build& build, OutFile& log,
+                                     const WriteFailure& e);
 
 // The steps of a data set both programs take.
 

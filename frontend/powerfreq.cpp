@@ -93,6 +93,7 @@ void spectral_analysis(Console& con, Plotter& pl, const SeriesData& d, const Run
     con.put(note);
     file.put(tx.header);
     file.put(note);
+    file.close();
     return;
   }
 
@@ -103,6 +104,7 @@ void spectral_analysis(Console& con, Plotter& pl, const SeriesData& d, const Run
   for (int j = 1; j <= nfreq; ++j)
     file.put(fmt::F(specmat(j, 1), 9, 5) + fmt::F(specmat(j, 2), 14, 5) +
              fmt::F(specmat(j, 3), 16, 5));
+  file.close();
 }
 
 }  // namespace mvk

@@ -114,6 +114,7 @@ void run_loop(RunLoopIo& io, SeriesData& d, RunOptions& opt, Protocol& proto,
   for (;;) {
     prepare_pass(io, d, opt, proto, power);
     call(eio, d, opt, proto);
+    io.log.check();  // the run log's writes of this engine call went through
     if (proto.iredo != 0) {
       proto.nrestart = 0;
       opt.iopt = -2;

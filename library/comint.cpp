@@ -25,7 +25,7 @@ void comint(Console& con, const std::vector<int>& f, const std::vector<std::stri
     con.blank();
     con.put(col20 + " >> file contains more than program limit of" + fmt::I(limit - 1, 4) + " series");
     con.put(" too many series for subroutine Commint");
-    Console::stop(0);
+    Console::stop(kExitAbnormal);
   }
   if (ns < 1) return;
   int smin = 32000, smax = -32000;

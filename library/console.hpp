@@ -18,6 +18,9 @@ struct ProgramExit {
 };
 
 inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
+// Every other abnormal ending (a fatal message, a data set that cannot be processed, a result
+// file that cannot be created or written); a normal end and the user's own stop give 0.
+inline constexpr int kExitAbnormal = 1;
 
 // The output files a console writes out before every read. Shared with the files themselves,
 // so a file that outlives its console (an engine's file kept open across calls) simply finds

@@ -160,7 +160,7 @@ void xmean(Console& con, bool batch, const REAL* y, REAL* yhat, int neval, int n
     con.blank();
     con.put(batch ? "Error in xmean: n=0" : "error in xmean: n=0");
     con.wait_return();
-    Console::stop(0);
+    Console::stop(kExitAbnormal);
   }
   REAL sum = 0.0f;
   for (int t = 0; t < nfit; ++t) sum += y[t];

@@ -140,7 +140,9 @@ bool read_real(std::string_view f, int d, double& v) {
 bool read_real(std::string_view f, int d, float& v) {
   double t = 0;
   if (!read_real(f, d, t)) return false;
-  v = static_cast<float>(t);
+  const float r = static_cast<float>(t);
+  if (!std::isfinite(r)) return false;  // beyond the single-precision range
+  v = r;
   return true;
 }
 
@@ -228,7 +230,11 @@ bool parse_int(std::string_view s, int& v) {
   return true;
 }
 
-bool parse_real(std::string_view s, double& v) {
+namespace {
+
+// A real in one of the Fortran forms into v; false when the text is not one. A value beyond
+// the double range reads as an infinity.
+bool real_text(std::string_view s, double& v) {
   // Fortran real forms: sign, digits with an optional point, optional exponent with E or D
   // (or a bare signed exponent after the digits).
   std::string t;
@@ -261,14 +267,31 @@ bool parse_real(std::string_view s, double& v) {
     if (!ed || i != n) return false;
   }
   v = std::strtod(t.c_str(), nullptr);
-  return std::isfinite(v);
+  return true;
+}
+
+}  // namespace
+
+bool parse_real(std::string_view s, double& v) {
+  double t = 0;
+  if (!real_text(s, t) || !std::isfinite(t)) return false;
+  v = t;
+  return true;
 }
 
 bool parse_real(std::string_view s, float& v) {
   double t = 0;
-  if (!parse_real(s, t)) return false;
-  v = static_cast<float>(t);
+  if (!real_text(s, t)) return false;
+  // Checked once narrowed: a value that rounds to the largest float is kept.
+  const float r = static_cast<float>(t);
+  if (!std::isfinite(r)) return false;
+  v = r;
   return true;
+}
+
+bool beyond_float(std::string_view s) {
+  double t = 0;
+  return real_text(s, t) && !std::isfinite(static_cast<float>(t));
 }
 
 }  // namespace mvk::fmt

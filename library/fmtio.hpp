@@ -32,7 +32,8 @@ std::string_view field(std::string_view line, int col, int w);
 bool read_int(std::string_view field, long long& v);
 bool read_int(std::string_view field, int& v);
 // Fixed-width real field with d implied decimals (used when the field has no point);
-// blanks are ignored, an all-blank field reads 0.
+// blanks are ignored, an all-blank field reads 0. The float form refuses a value beyond the
+// single-precision range.
 bool read_real(std::string_view field, int d, double& v);
 bool read_real(std::string_view field, int d, float& v);
 
@@ -48,10 +49,13 @@ struct ListLine {
 };
 // At most max_items items are taken (the rest of the line is not looked at).
 ListLine list_items(std::string_view line, std::size_t max_items = static_cast<std::size_t>(-1));
-// One free-form integer or real item.
+// One free-form integer or real item. A real beyond the range of its type does not read.
 bool parse_int(std::string_view s, long long& v);
 bool parse_int(std::string_view s, int& v);
 bool parse_real(std::string_view s, double& v);
 bool parse_real(std::string_view s, float& v);
+// True when s is a real in a form parse_real reads whose value is beyond the single-precision
+// range (it becomes an infinity as a float).
+bool beyond_float(std::string_view s);
 
 }  // namespace mvk::fmt

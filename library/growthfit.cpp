@@ -54,7 +54,7 @@ REAL gamoff(Console& con, const REAL* x, const GrowthProblem& prob) {
     con.put("in gamoff ne > nemax: " + fmt::I(prob.nfit, 10) + fmt::I(prob.cap, 10));
     con.put("bye.");
     con.wait_return();
-    Console::stop(0);
+    Console::stop(kExitAbnormal);
   }
   const Params q = params_of(x, prob.model);
   double sum = 0.0;
@@ -247,7 +247,7 @@ void gexp(Console& con, const REAL* y, int n, int nfit, REAL* yhat, REAL* tk, RE
     con.put(text);
     con.blank();
     con.wait_return();
-    Console::stop(0);
+    Console::stop(kExitAbnormal);
   };
   if (nfit < 1) fatal("*** n .le. 0 in sbr gexp ***");
   int m = 0;

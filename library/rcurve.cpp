@@ -29,7 +29,7 @@ REAL xmean2(Console& con, const REAL* y, int n) {
     con.blank();
     con.put("error in xmean2: n=0");
     con.wait_return();
-    Console::stop(0);
+    Console::stop(kExitAbnormal);
   }
   REAL sum = 0.0f;
   for (int i = 0; i < n; ++i) sum += y[i];

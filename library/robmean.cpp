@@ -59,14 +59,18 @@ REAL abs_dev_order(const REAL* x, int n, REAL med, int h, int k) {
 
 }  // namespace
 
+// The fatal stop of a year without values: the message, the line that names the year when
+// the caller knows it, the wait for RETURN, the failure status.
+[[noreturn]] void no_values_stop(Console& con, const std::string& where) {
+  con.put("fatal error in biwgt: n is zero or negative");
+  if (!where.empty()) con.put(where);
+  con.wait_return();
+  Console::stop(kExitAbnormal);
+}
+
 BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weights) {
   BiwgtResult r;
-  if (n <= 0) {
-    r.loc = kEmpty;
-    con.put("fatal error in biwgt: n is zero or negative");
-    con.wait_return();
-    Console::stop(0);
-  }
+  if (n <= 0) no_values_stop(con, {});
   if (n == 1) {
     r.loc = x[0];
     r.scale = 0.0f;
@@ -214,7 +218,14 @@ void check_capacity(Console& con, const RobsumIn& in) {
   con.put(" Error in Sbr ROBSUM: Max number of series exceeded");
   con.put(" Maximum allowed:" + fmt::I(in.maxnum, 6) + fmt::X(5) + "Number sent:" + fmt::I(in.ns, 6));
   con.put(" *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***");
-  Console::stop(0);
+  Console::stop(kExitAbnormal);
+}
+
+// Row `row` is the first of `count` rows without any value: the stop names its year, so that
+// the user can find the hole in the data set.
+[[noreturn]] void empty_years_stop(Console& con, const RobsumIn& in, int row, int count) {
+  no_values_stop(con, " No series in year " + std::to_string(in.first_year + row - 1) +
+                          "; years without any series: " + std::to_string(count));
 }
 
 void grow(std::vector<REAL>& v, int n) {
@@ -306,13 +317,14 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
   }
 
   // Years go in blocks: each block's values are gathered series by series (so each year's
-  // values stay in column order) into one lane's storage, then each year is estimated. A
-  // year without values is left to the end, where the first of them stops the run as it
-  // would have in year order.
+  // values stay in column order) into one lane's storage, then each year is estimated. Years
+  // without values are counted and left to the end, where the first of them stops the run as
+  // it would have in year order.
   const int blocks = (nyrs + kBlock - 1) / kBlock;
   const int lanes = lanes_for(w.threads, static_cast<long>(nyrs) * ns, w.parallel_from);
   if (static_cast<int>(w.lanes.size()) < lanes) w.lanes.resize(static_cast<std::size_t>(lanes));
   std::atomic<int> first_empty{nyrs + 1};
+  std::atomic<int> empties{0};
   parallel_for(lanes, blocks, [&](int block, int id) {
     RobsumWork::Lane& lane = w.lanes[static_cast<std::size_t>(id)];
     const int b0 = block * kBlock + 1;
@@ -337,11 +349,12 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
         estimate_year(con, in, out, lane, i, lane.vals.data() + static_cast<std::size_t>(i - b0) * ns, n);
         continue;
       }
+      empties.fetch_add(1);
       for (int f = first_empty.load(); i < f && !first_empty.compare_exchange_weak(f, i);) {
       }
     }
   });
-  if (first_empty.load() <= nyrs) estimate_year(con, in, out, w.lanes[0], first_empty.load(), nullptr, 0);
+  if (first_empty.load() <= nyrs) empty_years_stop(con, in, first_empty.load(), empties.load());
 }
 
 void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
@@ -349,11 +362,20 @@ void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork
   if (w.lanes.empty()) w.lanes.resize(1);
   RobsumWork::Lane& lane = w.lanes[0];
   grow(lane.vals, std::max(in.ns, 1));
-  for (int i = 1; i <= in.nyrs; ++i) {
+  auto values_of = [&](int i) {
     int n = 0;
     for (int j = 1; j <= in.ns; ++j) {
       const REAL v = in.x(i, j);
       if (v != kEmpty) lane.vals[n++] = v;
+    }
+    return n;
+  };
+  for (int i = 1; i <= in.nyrs; ++i) {
+    const int n = values_of(i);
+    if (n == 0) {
+      int count = 1;
+      for (int k = i + 1; k <= in.nyrs; ++k) count += values_of(k) == 0 ? 1 : 0;
+      empty_years_stop(con, in, i, count);
     }
     estimate_year(con, in, out, lane, i, lane.vals.data(), n);
   }

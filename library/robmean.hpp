@@ -20,7 +20,7 @@ inline constexpr int kMeanBiweight = 2;
 // work (n values) is scratch; weights (n values) receives the biweight weight of each
 // value in sorted order, or 1 for every value when no biweight iteration ran (arithmetic
 // mean, percentiles, n <= 5, MAD below 0.0001). n <= 0 is fatal: message, wait for
-// RETURN, stop.
+// RETURN, stop with the failure status.
 struct BiwgtResult {
   REAL loc = 0.0f;
   REAL scale = 0.0f;
@@ -65,6 +65,7 @@ struct RobsumIn {
   int maxnum;  // largest number of series accepted: the build's capacity, always given
   std::span<const int> first_row{};
   std::span<const int> last_row{};
+  int first_year = 1;  // the calendar year of row 1, named when a year has no values
 };
 
 // Per year: the chronology, its spread, the ratio of the variance to the squared spread,
@@ -78,7 +79,9 @@ struct RobsumOut {
   Matrix<REAL>& wstat;
 };
 
-// Gathers each year's values by walking each series' own rows, then estimates each year.
+// Gathers each year's values by walking each series' own rows, then estimates each year. A
+// year without values is fatal (biwgt's message), with a line naming the first such year
+// and how many there are.
 void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
 // The same result from a plain scan of every cell of the matrix in row order; kept as the
 // reference that the gathering of robsum is checked against.

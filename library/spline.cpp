@@ -137,7 +137,7 @@ void spline_length_stop(Console& con, const SplineWork& w) {
                   : " *** series too long for spline subroutine ***");
   con.put("  *** enlarge mxy parameter in subroutine ***");
   con.blank();
-  Console::stop(0);
+  Console::stop(kExitAbnormal);
 }
 
 double spline_param(int S) {

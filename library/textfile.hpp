@@ -1,6 +1,7 @@
 #pragma once
 // A sequential text file written record by record (run log, result files). The file is
-// flushed and closed when the object goes, also when the program ends by an exception.
+// flushed and closed when the object goes, also when the program ends by an exception; a
+// write that failed is reported by check() and close(), not by the object going.
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -12,17 +13,25 @@
 
 namespace mvk {
 
+// Thrown when a result file could not be written (disk full, I/O error): what the file is
+// (as its creation names it) and its name. The main programs report it and end with a
+// failure status.
+struct WriteFailure {
+  std::string what;
+  std::string name;
+};
+
 class OutFile {
  public:
   OutFile() = default;
   explicit OutFile(const std::string& name) { open(name); }
-  ~OutFile() { close(); }
+  ~OutFile() { release(); }
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
   OutFile(OutFile&& o) noexcept { take(o); }
   OutFile& operator=(OutFile&& o) noexcept {
     if (this != &o) {
-      close();
+      release();
       take(o);
     }
     return *this;
@@ -30,7 +39,7 @@ class OutFile {
 
   // Creates the file, or overwrites it when it exists. False when it cannot be opened.
   bool open(const std::string& name) {
-    close();
+    release();
     f_.open(name, std::ios::out | std::ios::trunc);
     name_ = name;
     return f_.is_open();
@@ -42,12 +51,32 @@ class OutFile {
     list_ = con.flush_list();
     if (auto l = list_.lock()) l->push_back(&f_);
   }
+  // Writes out and closes the file; throws WriteFailure when anything written to it failed.
   void close() {
+    if (!f_.is_open()) return;
+    leave_list();
+    f_.close();  // a failed final write-out sets failbit, as an earlier failed write has
+    if (f_.fail()) throw WriteFailure{what_, name_};
+  }
+  // Throws WriteFailure (the file closed) when a write to the open file has failed so far;
+  // called after each block a writer completes.
+  void check() {
+    if (f_.is_open() && f_.fail()) {
+      release();
+      throw WriteFailure{what_, name_};
+    }
+  }
+  // Closes the file without looking at how its writes went (a run already ending).
+  void release() {
     leave_list();
     if (f_.is_open()) f_.close();
   }
   bool is_open() const { return f_.is_open(); }
+  // The open file and all its writes so far good.
+  bool good() const { return f_.is_open() && !f_.fail(); }
   const std::string& name() const { return name_; }
+  // What the file is, for the message of a failed write ("Output file" unless told).
+  void describe(const std::string& what) { what_ = what; }
 
   void put(std::string_view record) { f_ << record << '\n'; }
   void blank() { f_ << '\n'; }
@@ -58,6 +87,7 @@ class OutFile {
   void take(OutFile& o) {
     f_ = std::move(o.f_);
     name_ = std::move(o.name_);
+    what_ = std::move(o.what_);
     auto l = o.list_.lock();
     o.leave_list();
     if (l) {
@@ -72,6 +102,7 @@ class OutFile {
 
   std::ofstream f_;
   std::string name_;
+  std::string what_ = "Output file";
   std::weak_ptr<FlushList> list_;  // the console's list that writes the file out, if any
 };
 

@@ -255,6 +255,8 @@ TEST(FreeAnswer, RealsKeepTheValueUnlessOneIsRead) {
   } cases[] = {
       {"0.002\n", FreeRead::Ok, 0.002f}, {"2.5e1\n", FreeRead::Ok, 25.0f}, {"1d-1\n", FreeRead::Ok, 0.1f},
       {"0, 5\n", FreeRead::Ok, 0.0f},    {"e5\n", FreeRead::Bad, 9.0f},    {"2*\n", FreeRead::Null, 9.0f},
+      // Beyond the single-precision range: not an answer, the value stays.
+      {"1e39\n", FreeRead::Bad, 9.0f},   {"3.5e38\n", FreeRead::Bad, 9.0f}, {"1.0D40\n", FreeRead::Bad, 9.0f},
   };
   for (const auto& c : cases) {
     mvk::REAL v = 9.0f;

@@ -176,7 +176,7 @@ TEST(BatchDialogue, LaterDataSetsAreNotAskedAndTakeTheDefaultCriterion) {
 TEST(BatchDialogue, InadmissibleMeanChoiceEndsTheBatch) {
   const Options r = batch_options("3\n\n", true, {});
   ASSERT_TRUE(r.drive.stopped);
-  EXPECT_EQ(r.drive.status, 0);
+  EXPECT_EQ(r.drive.status, mvk::kExitAbnormal);
   EXPECT_TRUE(e2e::has_lines(" Mean index choice not admissible\n"
                              "\n Abnormal termination of program Morvakent_ batch_ZOL\n",
                              r.drive.out))

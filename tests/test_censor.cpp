@@ -209,7 +209,7 @@ TEST(Truncate, ASeriesLeftWithFewerThanTwentyValuesStopsTheRun) {
       else mvk::truncate_before(con, c.year, d);
     });
     EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, mvk::kExitAbnormal);
     EXPECT_TRUE(e2e::same_lines("\n" + std::string(c.shown) + "\n" + advice, r.out));
   }
 }

@@ -131,6 +131,9 @@ TEST(ChronologyOptions, ConvergenceCriterion) {
       {"3\n\n-1\n", -1.0f, kConv + kOwn},  // an empty line is passed over; no range check
       {"3\n0, 5\n", 0.0f, kConv + kOwn},   // the first item is taken
       {"3\nabc\n1\n", 0.0005f, kConv + kOwn + kConv},
+      // Beyond the single-precision range: invalid, the menu is shown again.
+      {"3\n3.5e38\n3\n0.003\n", 0.003f, kConv + kOwn + kConv + kOwn},
+      {"3\n1e39\n2\n", 0.0001f, kConv + kOwn + kConv},
       {"3\n/\n", 0.0001f, kConv + kOwn},  // "/" leaves the default
       {"7\nq\n\n", 0.0001f, kConv + kConv + kConv},
   };

@@ -178,7 +178,7 @@ TEST(Xmean, NoValuesStopsAfterReturn) {
       mvk::xmean(f.con, batch, y.data(), yhat.data(), 1, 0);
       ADD_FAILURE() << "no stop";
     } catch (const mvk::ProgramExit& e) {
-      EXPECT_EQ(e.status, 0);
+      EXPECT_EQ(e.status, mvk::kExitAbnormal);
     }
     EXPECT_EQ(f.text(), batch ? "\nError in xmean: n=0\n" : "\nerror in xmean: n=0\n");
   }
@@ -442,7 +442,7 @@ TEST(Curvefits, SeriesLongerThanCapacityStops) {
     f.fit(y, -5, cv);
     ADD_FAILURE() << "no stop";
   } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, mvk::kExitAbnormal);
   }
   EXPECT_EQ(f.text(),
             "\n *** series too long for spline subroutine ***\n"

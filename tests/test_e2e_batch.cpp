@@ -214,7 +214,7 @@ TEST(BatchE2E, UnusableDataFileEndsTheBatchWithEarlierBlocksIntact) {
     BatchRun b({"co021.rwl", "ca533.rwl"}, std::string("co021.rwl\n") + c.name + "\nca533.rwl\n", files);
     b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {c.message, "\n"}});
     const auto r = b.s.finish(120);
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.status, 1) << r.out;
     const std::string name = c.name;
     EXPECT_TRUE(e2e::has_lines(
         std::string("\n") + c.message + name + std::string(50 - name.size(), ' ') + "\n", r.out))
@@ -235,7 +235,7 @@ TEST(BatchE2E, GapsEndTheBatchWithEarlierBlocksIntact) {
                "gap000011910   110   120   999\n"}});
   b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {"Abnormal termination", "\n"}});
   const auto r = b.s.finish(120);
-  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.status, 1) << r.out;
   EXPECT_TRUE(e2e::has_lines(" Missing (negative) values encountered:         1\n"
                              " Run the data set through ZEDRAN to fill the gaps and save the data.\n"
                              "\n Abnormal termination of program Morvakent_ batch_ZOL\n",

@@ -323,7 +323,7 @@ TEST(DialogueE2E, SlashEndsTheRunAtEveryMenuAndParameterQuestion) {
 
 TEST(DialogueE2E, TruncationThatLeavesTooFewValuesStopsTheRun) {
   auto r = run("5\n1860\n");
-  EXPECT_EQ(r->status, 0);
+  EXPECT_EQ(r->status, 1);
   EXPECT_TRUE(e2e::same_lines(
       kCensorMenu +
           "\n Truncate series BEFORE a MINIMUM start year     ==> \n"

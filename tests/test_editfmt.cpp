@@ -44,6 +44,10 @@ TEST(EditFormat, ReadsAsTheFormatSays) {
       // Failures.
       {"(f5.1)", "  1.5\n", 2, EditRead::end_of_file, {}, ""},
       {"(f5.1)", "  x.5\n", 1, EditRead::read_error, {}, ""},
+      // Values beyond the single-precision range, found once narrowed; the largest float reads.
+      {"(f6.1)", "1.0D40\n", 1, EditRead::read_error, {}, ""},
+      {"(2f7.1)", "    1.5 3.5e38\n", 2, EditRead::read_error, {}, ""},
+      {"(e13.0)", "3.4028235e38\n", 1, EditRead::ok, {3.4028234663852886e38f}, ""},
       {"(f5)", "  1.5\n", 1, EditRead::bad_format, {}, ""},
       {"(f5.1", "  1.5\n", 1, EditRead::bad_format, {}, ""},
       {"(5x)", "  1.5\n", 1, EditRead::bad_format, {}, ""},

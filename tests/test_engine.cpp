@@ -206,9 +206,12 @@ TEST(EngineFaults, AYearWithoutSeriesStopsBeforeAnyFile) {
     h.first_call();
     FAIL() << "the run went on over an empty year";
   } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, mvk::kExitAbnormal);
   }
-  EXPECT_NE(h.screen.find("fatal error in biwgt: n is zero or negative"), std::string::npos);
+  // Series 1 ends in 1939, series 2 starts in 1960: 1940 to 1959 have none.
+  EXPECT_NE(h.screen.find("fatal error in biwgt: n is zero or negative\n"
+                          " No series in year 1940; years without any series: 20\n"),
+            std::string::npos);
   EXPECT_TRUE(e2e::list_files(h.dir.path()).size() <= 1u);  // the run log only
 }
 

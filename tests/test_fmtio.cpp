@@ -66,6 +66,41 @@ TEST(FixedFields, ReadingIgnoresBlanks) {
   EXPECT_FALSE(fmt::read_real("1.5.2", 0, f));
 }
 
+// A real beyond the single-precision range does not read as a float; the test is made on the
+// narrowed value, so a text above the largest float that rounds to it still reads. The
+// largest float is (2 - 2^-23) 2^127 = 3.4028234663852886e38; halfway to the next power
+// of two's place, 3.4028235677973366e38, and above round to infinity.
+TEST(FreeForm, RealsBeyondTheSinglePrecisionRange) {
+  constexpr float kMax = 3.4028234663852886e38f;
+  struct Case {
+    const char* text;
+    bool reads;  // as a float
+    float v;     // when it reads
+  } cases[] = {
+      {"1e39", false, 0},          {"3.5e38", false, 0},        {"1.0D40", false, 0},
+      {"-1e39", false, 0},         {"1e400", false, 0},         {"3.4028236e38", false, 0},
+      {"3.4028235e38", true, kMax}, {"-3.4028235e38", true, -kMax}, {"1e-50", true, 0.0f},
+      {"3.4e38", true, 3.4e38f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    float f = 7.0f;
+    EXPECT_EQ(fmt::parse_real(c.text, f), c.reads);
+    EXPECT_EQ(f, c.reads ? c.v : 7.0f);  // unchanged when refused
+    EXPECT_EQ(fmt::beyond_float(c.text), !c.reads);
+    float g = 7.0f;
+    EXPECT_EQ(fmt::read_real(std::string(" ") + c.text, 0, g), c.reads);
+    double d = 0;
+    EXPECT_EQ(fmt::parse_real(c.text, d), std::string(c.text) != "1e400");  // doubles hold the rest
+  }
+  // Not numbers at all are not beyond any range.
+  for (const char* t : {"", "abc", "1e", "e39", "1.0Q40"}) EXPECT_FALSE(fmt::beyond_float(t)) << t;
+  // Implied decimals apply before the narrowing: 1e39 hundredths is 1e37.
+  float h = 0;
+  EXPECT_TRUE(fmt::read_real("1e39", 2, h));
+  EXPECT_FLOAT_EQ(h, 1e37f);
+}
+
 TEST(FreeForm, SeparatorsRepeatsNullsAndSlash) {
   auto l = fmt::list_items(" 3, 4  5,,2*7 3* x / 9");
   std::vector<std::string> texts;

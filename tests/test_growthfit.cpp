@@ -289,7 +289,7 @@ TEST(Gamoff, MoreValuesThanTheCapacityStopsWithItsMessage) {
     mvk::gamoff(scr.con, x, prob);
     FAIL() << "no stop";
   } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status, mvk::kExitAbnormal);
   }
   EXPECT_EQ(scr.text(), "\nin gamoff ne > nemax:          3         2\nbye.\n");
 }

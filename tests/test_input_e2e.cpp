@@ -40,7 +40,8 @@ TEST(InterruptedRun, RunLogHoldsEverythingDoneBeforeThePrompt) {
     e2e::copy_data(c.data, ended.path(), "data.rwl");
     e2e::copy_data(c.data, cut.path(), "data.rwl");
     const auto full = e2e::run(MVK_EXE_2019, ended.path(), c.answers + c.stop);
-    ASSERT_EQ(full.status, 0);
+    // The user's own "/" ends with status 0, the gap test's abnormal end with 1.
+    ASSERT_EQ(full.status, c.stop == "/\n" ? 0 : 1);
     const std::string expected = e2e::read_file(ended / "data_out_vMorvakent_2019.txt");
     ASSERT_FALSE(e2e::split_lines(expected).empty());
     EXPECT_EQ(e2e::split_lines(expected).back().rfind(c.last_line, 0), 0u);

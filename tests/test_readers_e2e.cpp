@@ -20,8 +20,13 @@ const std::string kDialogueDefaults(5000, '\n');
 
 const char* const kNormalEnd =
     " Normal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit";
-// A data set with years that no series covers stops at its first mean chronology.
-const char* const kCoverageGap = "fatal error in biwgt: n is zero or negative";
+// A data set with years that no series covers stops at its first mean chronology, naming the
+// first such year and their count. rw_mixed.rwl spans -1003 to 1854 (2858 years, year 0
+// counted as the reader counts it); its series cover -1003 to -1000 and 1848 to 1854, so
+// 2858 - 4 - 7 = 2847 years have none, the first of them -999.
+const char* const kCoverageGap =
+    "fatal error in biwgt: n is zero or negative\n"
+    " No series in year -999; years without any series: 2847";
 
 struct Layout {
   const char* file;
@@ -44,7 +49,7 @@ TEST(ReadersEndToEnd, EveryLayoutFromSmallFiles) {
     e2e::TempDir dir;
     e2e::copy_data(std::string("fixtures/") + l.file, dir.path(), l.file);
     auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string(l.file) + "\n" + l.answers + "r\n" + kDialogueDefaults);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, end == kNormalEnd ? 0 : 1);
     EXPECT_TRUE(e2e::has_lines(" Input data read successfully\n\n"
                                " Regardless of the warning, test for missing data flags:\n\n"
                                " No missing data flags (negative numbers) encountered. Proceed!\n\n" +
@@ -100,7 +105,7 @@ TEST(ReadersEndToEnd, GapsEndTheRun) {
     e2e::TempDir dir;
     e2e::copy_data(c.data, dir.path(), c.file);
     auto r = e2e::run(MVK_EXE_2019, dir.path(), std::string(c.file) + "\n" + c.answers + "\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(e2e::has_lines(" Regardless of the warning, test for missing data flags:\n"
                                " Series " + std::string(c.series) + " has   1 missing (negative) values\n"
                                "\n"
@@ -197,7 +202,7 @@ TEST(ReadersEndToEnd, HelpAndPreviewBeforeTheLoad) {
   e2e::TempDir dir;
   e2e::copy_data("fixtures/rw_mixed.rwl", dir.path(), "rw_mixed.rwl");
   auto r = e2e::run(MVK_EXE_2019, dir.path(), "rw_mixed.rwl\n0\n3\n\nH\n\nm\n0\n1\nr\n" + kDialogueDefaults);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(e2e::has_lines(" Single Column\n Example:\n abscdef\n 1771", r.out));
   EXPECT_TRUE(e2e::has_lines("   8 " + mvk::fmt::A("MIX003  1850  2200 -9999", 100) +
                                  "\n\n end-of-snoop:     8 lines read",

@@ -190,6 +190,52 @@ TEST(Robsum, GapYearAndCapacityStopTheRun) {
             " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***\n");
 }
 
+// Years without any value stop the run with biwgt's message and a line naming the first such
+// year (calendar year of row 1 given) and their count; both gatherings, on one thread and
+// shared out, say the same.
+TEST(Robsum, YearsWithoutValuesAreNamedAndCounted) {
+  struct Case {
+    const char* what;
+    int nyrs, first_year;
+    std::vector<std::pair<int, int>> ranges;  // rows each series covers
+    std::vector<std::pair<int, int>> holes;   // (row, series) left empty inside a range
+    const char* line;
+  };
+  const Case cases[] = {
+      {"hole between two series", 6, 1801, {{1, 2}, {5, 6}}, {}, " No series in year 1803; years without any series: 2"},
+      {"empty cells inside a series, years before 0", 10, -5, {{1, 10}, {1, 3}}, {{4, 1}, {8, 1}},
+       " No series in year -2; years without any series: 2"},
+      // Rows 71-149 span blocks of years that are gathered separately.
+      {"a long hole over several blocks", 200, 1000, {{1, 70}, {150, 200}}, {},
+       " No series in year 1070; years without any series: 79"},
+  };
+  for (const Case& c : cases) {
+    const int ns = static_cast<int>(c.ranges.size());
+    Chrono m(c.nyrs, ns, c.nyrs);
+    for (int j = 1; j <= ns; ++j)
+      for (int i = c.ranges[j - 1].first; i <= c.ranges[j - 1].second; ++i) m.x(i, j) = 1.0f + 0.1f * i;
+    for (auto [row, j] : c.holes) m.x(row, j) = mvk::kEmpty;
+    mvk::RobsumIn in{m.x, c.nyrs, ns, mvk::kMeanBiweight, kMaxnum};
+    in.first_year = c.first_year;
+    const std::string want = std::string("fatal error in biwgt: n is zero or negative\n") + c.line + "\n";
+    for (int way = 0; way < 3; ++way) {
+      SCOPED_TRACE(testing::Message() << c.what << ", way " << way);
+      Chrono a = m;
+      auto out = a.out();
+      mvk::RobsumWork w;
+      w.threads = way == 1 ? 4 : 1;
+      w.parallel_from = 1;
+      const Drive r = drive("\n", [&](mvk::Console& con) {
+        if (way == 2) mvk::robsum_rowscan(con, in, out, w);
+        else mvk::robsum(con, in, out, w);
+      });
+      EXPECT_TRUE(r.stopped);
+      EXPECT_EQ(r.status, mvk::kExitAbnormal);
+      EXPECT_EQ(r.out, want);
+    }
+  }
+}
+
 // The biweight as first written: every value's deviation sorted for the MAD, all four sums
 // formed in every estimate, the weights' summary from a sort. The library's form must give
 // the same bits.

@@ -259,7 +259,7 @@ TEST(Spline, CapacityFitsOneMoreStopsWithMessage) {
       mvk::spline(s.con, w, 41, y.data(), yhat.data(), p, 10);
       ADD_FAILURE() << "no stop";
     } catch (const mvk::ProgramExit& e) {
-      EXPECT_EQ(e.status, 0);
+      EXPECT_EQ(e.status, mvk::kExitAbnormal);
     }
     EXPECT_EQ(s.text(), std::string("\n") +
                                (batch ? " *** Series too long for spline subroutine ***\n"

@@ -331,6 +331,8 @@ TEST(TrrwRead, FreeFormatFailures) {
       {header(5, 1901, "(4f6.2)") + "  1.00  2.25\n", "unexpected end reading data", 0, 1},
       {header(2, 1901, "(2f6.2)") + "  1.00  x.25\n", "error reading data", 0, 1},
       {header(2, 1901, "(2q6.2)") + "  1.00  2.25\n", "error reading data", 0, 1},
+      // A value beyond the single-precision range is not data.
+      {header(2, 1901, "(2f8.1)") + "     1.0  1.0D40\n", "error reading data", 0, 1},
       {"no header here\n", "", -999, 1},
   };
   for (const auto& c : cases) {

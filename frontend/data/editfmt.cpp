@@ -204,7 +204,9 @@ EditRead read_edit_format(std::istream& in, std::string_view format, REAL* x, in
         if (!fmt::read_real(f, op.d, v)) return EditRead::read_error;
         bool exponent = f.find_first_of("eEdD") != std::string::npos;
         if (scale != 0 && !exponent) v *= std::pow(10.0, -scale);
-        x[count++] = static_cast<REAL>(v);
+        const REAL r = static_cast<REAL>(v);
+        if (!std::isfinite(r)) return EditRead::read_error;  // beyond the single-precision range
+        x[count++] = r;
         break;
       }
       case Op::slash:

@@ -96,7 +96,8 @@ def main():
                 want = f" Missing (negative) values encountered: {negatives:9d}"
             else:
                 want = f"{' Total series read in:':29}{ns:6d}{first:6d}{last:6d}{last - first + 1:6d}"
-            ok = status == 0 and want in out.split("\n")
+            # Gaps end the run abnormally (status 1); "/" at the index-kind question ends it with 0.
+            ok = status == (1 if negatives else 0) and want in out.split("\n")
             print(f"{'ok  ' if ok else 'FAIL'} {name:10} {form:7} expected [{want.strip()}]")
             if not ok:
                 failures += 1
