@@ -147,10 +147,12 @@ struct Batch {
 };
 
 // The curve fit of one run of a data set: the menu, or the previous data set's choice taken
-// over; then the chronology options. ircs follows the data set's own choice.
+// over; then the chronology options. ircs follows the data set's own choice: the menu sets it
+// when the RCS branch is taken, and a data set that takes the choice over keeps it as the
+// previous data set's last run left it (an RCS redo leaves the RCS submenu's code in iopt,
+// which is no general option's).
 void curve_fit_step(Batch& b, bool take_over) {
   if (take_over) {
-    b.proto.ircs = b.opt.iopt == -2 ? 1 : 0;
     log_curve_fit(b.log, b.opt, true);
   } else {
     b.proto.ircs = 0;
@@ -173,9 +175,7 @@ void curve_fit_step(Batch& b, bool take_over) {
 // One data set from its list record to the same-way question.
 void process_data_set(Batch& b, const std::string& record) {
   Console& con = b.con;
-  // A name longer than its field would be cut and could name another file: it cannot be
-  // opened.
-  const bool too_long = static_cast<int>(fmt::rtrim(record).size()) > kNameField;
+  // The name is the record's first 50 characters; whatever follows them is not looked at.
   const std::string fname = fmt::A(record, kNameField);
 
   create_output(con, b.log, runlog_name(fname, b.build.vertag), "Run log file");
@@ -187,15 +187,19 @@ void process_data_set(Batch& b, const std::string& record) {
 
   std::error_code ec;
   const std::string path = fmt::rtrim(fname);
-  if (too_long || !std::filesystem::is_regular_file(path, ec) || !readable(path))
+  if (!std::filesystem::is_regular_file(path, ec) || !readable(path))
     end_batch(b, " WTF! Error opening data file: " + fname);
 
-  // A reader failure is not offered a retry: the data set goes on with what was read, but a
-  // data set without a single series has nothing to go on with.
-  load_data_set(con, b.build, b.d, fname);
-  if (b.d.ns < 1) end_batch(b, " No series were read from data file: " + fname);
+  // A reader failure is not offered a retry: the data set goes on with the series read before
+  // the one refused, and the run log repeats the reader's error lines. A data set without a
+  // single series has nothing to go on with.
+  ReaderErrors errors;
+  read_data_set(con, b.build, b.d, fname, &errors);
   b.log.blank();
   b.log.put(" DATA TITLE: " + fmt::A(b.d.title[0], kTitleField));
+  for (const std::string& line : errors) b.log.put(line);
+  check_gaps(con, b.build, b.d);
+  if (b.d.ns < 1) end_batch(b, " No series were read from data file: " + fname);
   series_report(con, b.log, b.d);
   if (b.st.counter == 1)
     b.st.idxkind = ask_index_kind(con, b.opt, b.build);

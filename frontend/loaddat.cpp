@@ -36,18 +36,37 @@ struct SpanTrack {
   }
 };
 
+// The lines of a reader's error messages: on the screen, and kept (blank lines included) for
+// the run log of a data set that goes on with what was read.
+class ErrorLines {
+ public:
+  ErrorLines(Console& con, ReaderErrors* kept) : con_(con), kept_(kept) {}
+  void blank() {
+    con_.blank();
+    if (kept_) kept_->emplace_back();
+  }
+  void put(const std::string& line) {
+    con_.put(line);
+    if (kept_) kept_->push_back(line);
+  }
+
+ private:
+  Console& con_;
+  ReaderErrors* kept_;
+};
+
 std::string series_label(const std::string& id, int k) {
   return "series " + fmt::rtrim(fmt::A(id, 8)) + " (number " + std::to_string(k) + ")";
 }
 
 // Capacity checks shared by every layout: each names the limit and the series.
-void too_many_series(Console& con, const SeriesData& d, const std::string& id, int k) {
+void too_many_series(ErrorLines& con, const SeriesData& d, const std::string& id, int k) {
   con.blank();
   con.put(" ERROR: too many series: this program holds at most " + std::to_string(d.maxser - 1) +
           " series;");
   con.put("        " + series_label(id, k) + " does not fit.");
 }
-void too_long(Console& con, const SeriesData& d, const std::string& id, int k) {
+void too_long(ErrorLines& con, const SeriesData& d, const std::string& id, int k) {
   con.blank();
   con.put(" ERROR: " + series_label(id, k) + " has more than " + std::to_string(d.maxyrs) +
           " values,");
@@ -55,7 +74,7 @@ void too_long(Console& con, const SeriesData& d, const std::string& id, int k) {
 }
 // A series' years, its first and, when it has values, its last (first + n - 1), within the
 // years a data set may hold. Checked before the years take part in any other arithmetic.
-bool years_fit(Console& con, const std::string& id, int k, int first, int n) {
+bool years_fit(ErrorLines& con, const std::string& id, int k, int first, int n) {
   const long long last = static_cast<long long>(first) + n - 1;
   if (year_in_range(first) && (n < 1 || year_in_range(last))) return true;
   con.blank();
@@ -64,7 +83,13 @@ bool years_fit(Console& con, const std::string& id, int k, int first, int n) {
           "): first year " + std::to_string(first) + ", " + std::to_string(n) + " values.");
   return false;
 }
-bool span_fits(Console& con, const SeriesData& d, const SpanTrack& t, const std::string& id, int k) {
+// Whether the data set, with a series of years first..last added, still fits the build's years.
+// Tested before the series is stored or its years are folded into the span, so that a refused
+// series leaves neither its values nor its years behind.
+bool span_fits(ErrorLines& con, const SeriesData& d, const SpanTrack& kept, const std::string& id,
+               int k, int first, int last) {
+  SpanTrack t = kept;
+  t.fold(first, last);
   if (t.span <= d.maxyrs) return true;
   con.blank();
   con.put(" ERROR: with " + series_label(id, k) + " the data set spans " + std::to_string(t.span) +
@@ -133,7 +158,7 @@ void skip_header_lines(Console& con, std::istream& unit) {
 }
 
 // Choices 1 and 2: series after series through trrw until the end of the file.
-int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice) {
+int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice, ReaderErrors* errors) {
   const SeriesMode mode = choice == 1 ? SeriesMode::mr : SeriesMode::ir;
   static const char* const kMissing[3] = {"1st itrdb line missing", "2nd itrdb line missing",
                                           "3rd itrdb line missing"};
@@ -141,14 +166,15 @@ int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice) {
   Buffer<REAL> x(d.maxyrs);
   Buffer<int> depth(d.maxyrs);
   SpanTrack span;
+  ErrorLines err(con, errors);
   d.ns = 0;
   int ncall = 0;
   auto fail = [&](bool fatal_read) {
     if (fatal_read) {
-      con.blank();
-      con.put(" WARNING: Fatal error reading data from input file.");
-      con.put("          Suggest checking file format and/or file type");
-      con.put("          Unix/Dos/Mac?");
+      err.blank();
+      err.put(" WARNING: Fatal error reading data from input file.");
+      err.put("          Suggest checking file format and/or file type");
+      err.put("          Unix/Dos/Mac?");
     }
     con.put(" Hit Return to Continue");
     con.wait_return();
@@ -177,19 +203,19 @@ int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice) {
     if (ncall == -999) break;
     const int k = d.ns + 1;
     if (s.too_long) {
-      too_long(con, d, s.id, k);
+      too_long(err, d, s.id, k);
       return fail(false);
     }
     if (choice == 1 && s.n <= 0) return fail(true);
     if (k > d.maxser - 1) {
-      too_many_series(con, d, s.id, k);
+      too_many_series(err, d, s.id, k);
       return fail(false);
     }
     const int n = std::max(s.n, 0);
-    if (!years_fit(con, s.id, k, s.iyr1, n)) return fail(false);
+    if (!years_fit(err, s.id, k, s.iyr1, n)) return fail(false);
+    if (!span_fits(err, d, span, s.id, k, s.iyr1, s.iyr1 + n - 1)) return fail(false);
     store_series(d, k, s.id, s.iyr1, x.data(), n);
     span.fold(s.iyr1, s.iyr1 + n - 1);
-    if (!span_fits(con, d, span, s.id, k)) return fail(false);
     d.ns = k;
     if (s.no_marker) {
       con.blank();
@@ -283,14 +309,15 @@ bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::stri
 
 }  // namespace
 
-int rd1col(Console& con, SeriesData& d, std::istream& unit) {
+int rd1col(Console& con, SeriesData& d, std::istream& unit, ReaderErrors* errors) {
   SpanTrack span;
+  ErrorLines err(con, errors);
   RecordReader rec(unit);
   int ns = 1;
   std::string id(8, ' ');
   auto fail = [&](const std::string& msg) {
-    con.put(" " + msg);
-    con.put("        Series: " + fmt::A(id, 8) + " Number: " + fmt::I(ns, 5));
+    err.put(" " + msg);
+    err.put("        Series: " + fmt::A(id, 8) + " Number: " + fmt::I(ns, 5));
     con.put(" Hit return to continue ");
     con.wait_return();
     d.ns = ns - 1;
@@ -303,7 +330,7 @@ int rd1col(Console& con, SeriesData& d, std::istream& unit) {
     if (!first_item(rec, item)) break;
     if (!item.null) id = fmt::A(item.text, 8);
     if (ns > d.maxser - 1) {
-      too_many_series(con, d, id, ns);
+      too_many_series(err, d, id, ns);
       return fail("Rd1col: Too many series");
     }
     int iyr1 = 0;
@@ -320,18 +347,19 @@ int rd1col(Console& con, SeriesData& d, std::istream& unit) {
         break;
       }
       if (n >= d.maxyrs) {
-        too_long(con, d, id, ns);
+        too_long(err, d, id, ns);
         return fail("Rd1col: Series too long");
       }
       col[n++] = v;
     }
-    if (!years_fit(con, id, ns, iyr1, n)) return fail("Rd1col: Series years out of range");
+    if (!years_fit(err, id, ns, iyr1, n)) return fail("Rd1col: Series years out of range");
+    if (!span_fits(err, d, span, id, ns, iyr1, iyr1 + n - 1))
+      return fail("Rd1col: Data set spans too many years");
     d.serid[static_cast<std::size_t>(ns - 1)] = id;
     d.iyrs(ns, 1) = iyr1;
     d.iyrs(ns, 2) = iyr1 + n - 1;
     d.iyrs(ns, 3) = n;
     span.fold(iyr1, iyr1 + n - 1);
-    if (!span_fits(con, d, span, id, ns)) return fail("Rd1col: Data set spans too many years");
     ++ns;
   }
   d.ns = ns - 1;
@@ -339,7 +367,7 @@ int rd1col(Console& con, SeriesData& d, std::istream& unit) {
   return 1;
 }
 
-int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
+int rdmcol(Console& con, SeriesData& d, std::istream& unit, ReaderErrors* errors) {
   con.blank();
   con.put(" Enter the total number of columns in your file");
   con.stay(" [Program assumes Col_1 contains the X values] : ");
@@ -351,11 +379,12 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
   const std::string sentinel = fmt::A(con.answer(), 8);
 
   SpanTrack span;
+  ErrorLines err(con, errors);
   d.ns = 0;
   auto fail = [&](const std::string& msg) {
     if (!msg.empty()) {
-      con.blank();
-      con.put(" " + msg);
+      err.blank();
+      err.put(" " + msg);
     }
     span.store(d);
     return 0;
@@ -413,7 +442,7 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
       d.ns = s - 1;
       return fail("ERROR: " + series_label(id, s) + " holds no values: its first year is unknown.");
     }
-    if (!years_fit(con, id, s, iyr1, n)) {
+    if (!years_fit(err, id, s, iyr1, n) || !span_fits(err, d, span, id, s, iyr1, iyr1 + n - 1)) {
       d.ns = s - 1;
       return fail("");
     }
@@ -421,20 +450,18 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit) {
     d.iyrs(s, 2) = iyr1 + n - 1;
     d.iyrs(s, 3) = n;
     span.fold(iyr1, iyr1 + n - 1);
-    if (!span_fits(con, d, span, id, s)) {
-      d.ns = s - 1;
-      return fail("");
-    }
   }
   d.ns = ncol > 1 ? ncol - 1 : 0;
   span.store(d);
   return 1;
 }
 
-int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit, const std::string&) {
-  // A data set read in full gets the empty marker after each series' last value.
+int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit, const std::string&,
+            ReaderErrors* errors) {
+  // The series kept get the empty marker after their last values, whether the file was read
+  // in full or a reader stopped at a series it refused (the batch goes on with them).
   auto loaded = [&d](int ierr) {
-    if (ierr == 0) d.pad_series();
+    d.pad_series();
     return ierr;
   };
   for (;;) {
@@ -454,10 +481,10 @@ int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit,
         continue;
       case 1:
       case 2:
-        return loaded(read_decadal(con, d, unit, choice));
+        return loaded(read_decadal(con, d, unit, choice, errors));
       case 3:
       case 4: {
-        const int ok = choice == 3 ? rd1col(con, d, unit) : rdmcol(con, d, unit);
+        const int ok = choice == 3 ? rd1col(con, d, unit, errors) : rdmcol(con, d, unit, errors);
         con.blank();
         if (ok == 1) {
           con.put(" Input data read successfully");
@@ -466,7 +493,7 @@ int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit,
         con.put(" Input data not read in successfully");
         con.put(kContinue);
         con.wait_return();
-        return 1;
+        return loaded(1);
       }
       default:
         con.put(" Value " + std::to_string(choice) + " is outside the menu's range [0-4]");

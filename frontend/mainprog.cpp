@@ -155,12 +155,15 @@ bool readable(const std::string& path) {
   return ok;
 }
 
-int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname) {
+int read_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname,
+                  ReaderErrors* errors) {
   std::ifstream unit(fmt::rtrim(fname));
   d.clear_for_load();
   d.ns = 0;
-  const int ierr = loaddat(con, build, d, unit, fmt::rtrim(fname));
+  return loaddat(con, build, d, unit, fmt::rtrim(fname), errors);
+}
 
+void check_gaps(Console& con, const Build& build, const SeriesData& d) {
   const long long nmisstot = gap_test(con, d);
   if (nmisstot >= 1) {
     con.blank();
@@ -170,6 +173,11 @@ int load_data_set(Console& con, const Build& build, SeriesData& d, const std::st
   }
   con.blank();
   con.put(" No missing data flags (negative numbers) encountered. Proceed!");
+}
+
+int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname) {
+  const int ierr = read_data_set(con, build, d, fname, nullptr);
+  check_gaps(con, build, d);
   return ierr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console.hpp"
 #include "datamodel.hpp"
+#include "loaddat.hpp"
 #include "textfile.hpp"
 
 namespace mvk {
@@ -32,8 +33,14 @@ long long gap_test(Console& con, const SeriesData& d);
 
 // True when the file opens for reading and its first byte, if it has one, reads.
 bool readable(const std::string& path);
-// Loads the data file fname (its 50-character field) through the input-format menu and tests
-// it for gaps; gaps end the run abnormally. Returns the loader's error flag.
+// Loads the data file fname (its 50-character field) through the input-format menu, after the
+// previous data set's cells and title lines are cleared; a reader's error lines are also added
+// to *errors when errors is given. Returns the loader's error flag.
+int read_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname,
+                  ReaderErrors* errors);
+// The gap test of a loaded data set: gaps end the run abnormally.
+void check_gaps(Console& con, const Build& build, const SeriesData& d);
+// read_data_set, then check_gaps.
 int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname);
 // The span of the data set and its report on the screen and in the run log.
 void series_report(Console& con, OutFile& log, SeriesData& d);

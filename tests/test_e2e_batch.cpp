@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e_harness.hpp"
+#include "fmtio.hpp"
 
 namespace {
 
@@ -37,7 +38,8 @@ struct BatchRun {
       : s((prepare(dir, data, list, files), MVK_EXE_BATCH), dir.path()) {}
   static int prepare(const e2e::TempDir& dir, const std::vector<std::string>& data,
                      const std::string& list, const Files& files) {
-    for (const auto& name : data) e2e::copy_data(name, dir.path());
+    // A file of the data folder's fixtures lies in the run's folder under its own name.
+    for (const auto& name : data) e2e::copy_data(name, dir.path(), e2e::fs::path(name).filename());
     e2e::write_file(dir / "list.txt", list);
     for (const auto& [name, text] : files) e2e::write_file(dir / name, text);
     return 0;
@@ -243,6 +245,189 @@ TEST(BatchE2E, GapsEndTheBatchWithEarlierBlocksIntact) {
       << r.out;
   EXPECT_EQ(r.out.find("Data set number   3"), std::string::npos);
   expect_summaries_from(b, {"co021"}, 4);
+  // The data set's title line is in its run log, written at load time before the gap test
+  // (the file has no header lines: the decadal reader's placeholders).
+  const std::string missing = "1st itrdb line missing";
+  EXPECT_TRUE(e2e::has_lines("\n DATA TITLE: " + missing + std::string(36, ' ') + missing +
+                                 std::string(20, ' ') + "\n",
+                             b.file("gaps_out_vbatch_ZOL.txt")))
+      << b.file("gaps_out_vbatch_ZOL.txt");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kFatalMean = "fatal error in biwgt: n is zero or negative";
+const std::string kLayoutMenu = "Enter a value [0-4], <RET> for [1], or [Q]uit";
+
+// The report line of a data set's size and span on the screen.
+std::string series_line(int ns, int ify, int ily, int nyr) {
+  using mvk::fmt::I;
+  return mvk::fmt::tab(" Total series read in:", 30) + I(ns, 6) + I(ify, 6) + I(ily, 6) + I(nyr, 6) + "\n";
+}
+
+// No report of a sanitizer build (an address, leak or undefined-behaviour finding).
+void expect_no_sanitizer_report(const std::string& out) {
+  EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+  EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
+}
+
+// The summary files of a batch of sixser.rwl alone, for the byte-for-byte comparisons.
+std::vector<std::string> sixser_alone() {
+  BatchRun b({"fixtures/sixser.rwl"}, "sixser.rwl\n");
+  b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {kNormalEnd, "\n"}});
+  b.s.finish(60);
+  std::vector<std::string> files;
+  for (const char* f : kSummaries) files.push_back(b.file(f));
+  return files;
+}
+
+// A data set spanning more years than the batch holds, after another data set: the reader
+// refuses its seventh series (9156 years with it), and the data set goes on with the six
+// series before it and their own span, the reader's lines repeated in its run log. The six
+// series of sixser_long.rwl are those of sixser.rwl, so its blocks are sixser.rwl's (the same
+// title lines and chronology id); the six of sixgap_long.rwl leave 1106-1199 without any
+// series, so its run stops at its first robust mean, and the summary files hold the first
+// data set's blocks alone, complete.
+TEST(BatchE2E, DataSetBeyondTheYearsHeldGoesOnWithTheSeriesKept) {
+  struct Case {
+    const char* file;
+    std::string refusal, report;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"sixser_long.rwl", " ERROR: with series SIX007 (number 7) the data set spans 9156 years (-8050 to 1105),\n",
+       series_line(6, 1000, 1105, 106), true},
+      {"sixgap_long.rwl", " ERROR: with series SIX007 (number 7) the data set spans 9356 years (-8050 to 1305),\n",
+       series_line(6, 1000, 1305, 306), false},
+  };
+  const std::vector<std::string> alone = sixser_alone();
+  ASSERT_FALSE(alone[0].empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    BatchRun b({"fixtures/sixser.rwl", std::string("fixtures/") + c.file},
+               std::string("sixser.rwl\n") + c.file + "\n");
+    b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}});
+    if (c.completes)
+      b.answers({{kSameWay, "\n"}, {kNormalEnd, "\n"}});
+    else
+      b.answers({{kFatalMean, "\n"}});
+    const auto r = b.s.finish(60);
+    expect_no_sanitizer_report(r.out);
+
+    const std::string refusal =
+        "\n" + c.refusal + "        more than the 6000 years this program holds.\n";
+    const std::string s2 = data_set_screen(r.out, 2);
+    EXPECT_TRUE(e2e::has_lines(refusal, s2)) << s2;
+    EXPECT_TRUE(e2e::has_lines(c.report, s2)) << s2;
+    const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    const std::string log = b.file(base + "_out_vbatch_ZOL.txt");
+    const std::string title = "SIX    1 Six series test site" + std::string(42, ' ') + "ABCD";
+    EXPECT_TRUE(e2e::has_lines("\n DATA TITLE: " + mvk::fmt::A(title, 100) + "\n" + refusal, log)) << log;
+
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::string expected = c.completes ? alone[k] + alone[k] : alone[k];
+      EXPECT_EQ(b.file(kSummaries[k]), expected) << kSummaries[k];
+    }
+    EXPECT_EQ(r.out.find(kFatalMean) == std::string::npos, c.completes) << r.out;
+    EXPECT_EQ(r.out.find(kNormalEnd) != std::string::npos, c.completes) << r.out;
+  }
+}
+
+// Layouts without title lines after a decadal data set: their title lines are blank in the run
+// log, the chronology file and the summary blocks, not the decadal set's.
+TEST(BatchE2E, LayoutsWithoutTitleLinesHaveBlankTitles) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> layout;  // the menu and the layout's questions
+  };
+  const Case cases[] = {
+      {"single.txt", {{kLayoutMenu, "3\n"}, {"enter a zer[0] for none", "2\n"}}},
+      {"multi.txt",
+       {{kLayoutMenu, "4\n"},
+        {"enter a zer[0] for none", "1\n"},
+        {"[Program assumes Col_1 contains the X values] : ", "4\n"},
+        {"if ******* enter *] : ", "-9.9\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    BatchRun b({"fixtures/sixser.rwl", std::string("fixtures/") + c.file},
+               std::string("sixser.rwl\n") + c.file + "\n");
+    b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}});
+    b.answers(c.layout);
+    b.answers({{kSameWay, "\n"}, {kNormalEnd, "\n"}});
+    const auto r = b.s.finish(60);
+    ASSERT_NE(r.out.find(kNormalEnd), std::string::npos) << r.out;
+    const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    const std::string blank(100, ' ');
+    EXPECT_TRUE(e2e::has_lines("\n DATA TITLE: " + blank + "\n", b.file(base + "_out_vbatch_ZOL.txt")));
+    // Every block of the data set's chronology file, and the same blocks after sixser.rwl's in
+    // the summary files: title line 1 blank, lines 2 and 3 blank but for the tag.
+    const auto own = blocks(b.file(base + "_crns_tuc.txt"));
+    ASSERT_FALSE(own.empty());
+    for (const std::string& block : own) {
+      const auto lines = e2e::split_lines(block);
+      ASSERT_GE(lines.size(), 3u);
+      EXPECT_EQ(lines[0], blank);
+      for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(lines[k].substr(0, 82), blank.substr(0, 82)) << lines[k];
+        EXPECT_EQ(lines[k].substr(88), blank.substr(88)) << lines[k];
+      }
+    }
+    expect_summaries_from(b, {"sixser", base}, own.size());
+  }
+}
+
+// A list record is read for its first 50 characters only: text after them does not stop the
+// data set, whether the name fills the field or not.
+TEST(BatchE2E, ListRecordNameIsItsFirstFiftyCharacters) {
+  const std::string full = "sixser" + std::string(40, 'x') + ".rwl";  // 50 characters
+  struct Case {
+    std::string name, record;
+  };
+  const Case cases[] = {
+      {"sixser.rwl", mvk::fmt::A("sixser.rwl", 50) + "  site notes after the name field"},
+      {full, full + "-more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    BatchRun b({}, c.record + "\n", {{c.name, e2e::read_file(e2e::data_path("fixtures/sixser.rwl"))}});
+    b.answers({{kListPrompt, "list.txt\n"}, {kSameWay, "\n"}, {kNormalEnd, "\n"}});
+    const auto r = b.s.finish(60);
+    EXPECT_TRUE(e2e::has_lines(" Data set number   1 being processed: " + mvk::fmt::A(c.name, 50), r.out))
+        << r.out;
+    EXPECT_EQ(r.out.find("WTF!"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kNormalEnd), std::string::npos) << r.out;
+    const std::string base = c.name.substr(0, c.name.find('.'));
+    EXPECT_TRUE(e2e::fs::exists(b.dir / (base + "_crns_tuc.txt"))) << base;
+  }
+}
+
+// A data set that takes over an RCS curve fit chosen again in the RCS submenu (code 4, linear
+// regression by biological age, after a redo) is detrended by RCS as well: the regional-curve
+// questions, its regional-curve file, and the same regional curve as the first data set's
+// last run (the same series).
+TEST(BatchE2E, TakenOverRcsRedoStaysRcs) {
+  BatchRun b({"fixtures/sixser.rwl"}, "sixser.rwl\nsecond.rwl\n",
+             {{"second.rwl", e2e::read_file(e2e::data_path("fixtures/sixser.rwl"))}});
+  b.answers({{kListPrompt, "list.txt\n"},
+             {kGeneralMenu, "-2\n"},
+             {kRcsQuestion, "t\n"},
+             {"enter  option  (x to start over)  ==> ", "4\n"},
+             {kRcsQuestion, "\n"},
+             {kSameWay, "y\n"},
+             {kRcsQuestion, "\n"},
+             {kSameWay, "\n"},
+             {kNormalEnd, "\n"}});
+  const auto r = b.s.finish(60);
+  ASSERT_NE(r.out.find(kNormalEnd), std::string::npos) << r.out;
+  const std::string s1 = data_set_screen(r.out, 1), s2 = data_set_screen(r.out, 2);
+  EXPECT_NE(s1.find(" Same signal free curve fit option used next:     4\n"), std::string::npos) << s1;
+  EXPECT_EQ(s2.find(kGeneralMenu), std::string::npos);
+  EXPECT_NE(s2.find(kRcsQuestion), std::string::npos) << s2;
+  ASSERT_TRUE(e2e::fs::exists(b.dir / "second_RCScurves.txt"));
+  EXPECT_EQ(b.file("second_RCScurves.txt"), b.file("sixser_RCScurves.txt"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "fmtio.hpp"
 #include "loaddat.hpp"
 #include "mainprog.hpp"
+#include "poison.hpp"
 
 using mvk::REAL;
 using mvk::SeriesData;
@@ -27,8 +28,10 @@ struct Loaded {
   long long gaps = 0;  // negative values found by the main program's gap test
 };
 
-// Loads text (the data file) with the given console answers.
-Loaded load(SeriesData& d, const std::string& text, const std::string& answers, bool batch = false) {
+// Loads text (the data file) with the given console answers; the reader's error lines are
+// added to *errors when given.
+Loaded load(SeriesData& d, const std::string& text, const std::string& answers, bool batch = false,
+            mvk::ReaderErrors* errors = nullptr) {
   std::istringstream file(text);
   CapturedConsole screen(answers);
   mvk::Console& con = screen.con;
@@ -38,7 +41,7 @@ Loaded load(SeriesData& d, const std::string& text, const std::string& answers, 
   d.ns = 0;
   Loaded r;
   try {
-    r.flag = mvk::loaddat(con, b, d, file, "data");
+    r.flag = mvk::loaddat(con, b, d, file, "data", errors);
     CapturedConsole gap;  // the gap test's lines are kept apart from the loader's screen
     mvk::Console& gcon = gap.con;
     r.gaps = mvk::gap_test(gcon, d);
@@ -318,11 +321,16 @@ TEST(LoadMultiColumn, BadCellsFail) {
 }
 
 // More series, a longer series or a wider span than the build holds: a reader error that
-// names the limit and the series, in every layout.
+// names the limit and the series, in every layout. The series before the refused one are kept
+// with their own span, and the error lines are handed back as the screen showed them.
 TEST(LoadCapacity, LimitsAreReaderErrors) {
+  struct Kept {
+    int ns, first, last;
+  };
   struct Case {
     const char* what;
     std::string text, answers, message;
+    Kept kept;
   };
   std::string twelve = "LONG    1850";
   for (int i = 0; i < 10; ++i) twelve += "   100";
@@ -330,39 +338,113 @@ TEST(LoadCapacity, LimitsAreReaderErrors) {
   const Case cases[] = {
       {"decadal, series", "A       1850   100   999\nB       1850   100   999\nC       1850   100   999\n", "1\n\n",
        " ERROR: too many series: this program holds at most 2 series;\n"
-       "        series C (number 3) does not fit."},
+       "        series C (number 3) does not fit.",
+       {2, 1850, 1850}},
       {"decadal, length", twelve, "1\n\n",
        " ERROR: series LONG (number 1) has more than 10 values,\n"
-       "        the longest series this program holds."},
+       "        the longest series this program holds.",
+       {0, 0, 0}},
       {"decadal, span", "A       1850   100   999\nB       1860   100   999\n", "1\n\n",
        " ERROR: with series B (number 2) the data set spans 11 years (1850 to 1860),\n"
-       "        more than the 10 years this program holds."},
+       "        more than the 10 years this program holds.",
+       {1, 1850, 1850}},
       {"index, length", "S     1850"
                             " 100  1 100  1 100  1 100  1 100  1 100  1 100  1 100  1 100  1 100  1\n"
                             "S     1860 100  1 100  19990  0\n",
-       "2\n\n", " ERROR: series S (number 1) has more than 10 values,"},
+       "2\n\n", " ERROR: series S (number 1) has more than 10 values,",
+       {0, 0, 0}},
       {"single column, series", "A\n1\n1\nB\n1\n1\nC\n1\n1\n", "3\n0\n\n\n",
        " ERROR: too many series: this program holds at most 2 series;\n"
-       "        series C (number 3) does not fit."},
+       "        series C (number 3) does not fit.",
+       {2, 1, 1}},
       {"single column, length", "A\n1\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", "3\n0\n\n\n",
-       " ERROR: series A (number 1) has more than 10 values,"},
+       " ERROR: series A (number 1) has more than 10 values,",
+       {0, 0, 0}},
       {"single column, span", "A\n1\n1\nB\n20\n1\n", "3\n0\n\n\n",
-       " ERROR: with series B (number 2) the data set spans 20 years (1 to 20),"},
+       " ERROR: with series B (number 2) the data set spans 20 years (1 to 20),",
+       {1, 1, 1}},
       {"multiple columns, series", "Y A B C\n1 1 1 1\n", "4\n0\n4\n*\n\n",
-       " ERROR: the file has 4 columns; this program holds at most 2 series."},
+       " ERROR: the file has 4 columns; this program holds at most 2 series.",
+       {0, 0, 0}},
       {"multiple columns, rows", "Y A\n1 1\n2 1\n3 1\n4 1\n5 1\n6 1\n7 1\n8 1\n9 1\n10 1\n11 1\n",
-       "4\n0\n2\n*\n\n", " ERROR: the file has more than 10 rows, the most years this program holds."},
+       "4\n0\n2\n*\n\n", " ERROR: the file has more than 10 rows, the most years this program holds.",
+       {0, 0, 0}},
       {"multiple columns, span", "Y A B\n1000 1 *\n2000 * 1\n", "4\n0\n3\n*\n\n",
-       " ERROR: with series B (number 2) the data set spans 1001 years (1000 to 2000),"},
+       " ERROR: with series B (number 2) the data set spans 1001 years (1000 to 2000),",
+       {1, 1000, 1000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SeriesData d(10, 3);
-    Loaded r = load(d, c.text, c.answers);
+    mvk::ReaderErrors errors;
+    Loaded r = load(d, c.text, c.answers, false, &errors);
     EXPECT_EQ(r.flag, 1);
     EXPECT_FALSE(r.stopped);
-    EXPECT_LE(d.ns, 2);
+    EXPECT_EQ(d.ns, c.kept.ns);
+    if (c.kept.ns >= 1) expect_set(d, c.kept.ns, c.kept.first, c.kept.last);
     EXPECT_TRUE(e2e::has_lines(c.message, r.screen));
+    std::string kept_lines;
+    for (const std::string& line : errors) kept_lines += line + "\n";
+    EXPECT_TRUE(e2e::has_lines(c.message, kept_lines)) << kept_lines;
+    EXPECT_EQ(kept_lines.find("Hit"), std::string::npos) << kept_lines;
+  }
+}
+
+// A series that would widen the data set beyond the build's years is refused after series of
+// different lengths: they stay with their own span, each padded with the empty marker up to
+// it, whatever the storage held before; the refused series' values are not stored.
+TEST(LoadCapacity, SeriesBeforeARefusedSpanKeepTheirOwnSpan) {
+  struct Case {
+    const char* what;
+    std::string text, answers;
+    bool decadal;  // hundredths; the span is tested before the series' values are stored
+  };
+  const Case cases[] = {
+      {"decadal", "A       1850   100   999\nB       1852   100   200   999\nC       1870   300   999\n",
+       "1\n\n", true},
+      {"single column", "A\n1850\n1\nB\n1852\n1\n2\nC\n1870\n3\n", "3\n0\n\n\n", false},
+      {"multiple columns", "Y A B C\n1850 1 * *\n1851 * * *\n1852 * 1 *\n1853 * 2 *\n1870 * * 3\n",
+       "4\n0\n4\n*\n\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeriesData d(10, 4);
+    d.rwmat.fill(poison::bad<REAL>(), 1, 10, 1, 4);
+    mvk::ReaderErrors errors;
+    Loaded r = load(d, c.text, c.answers, false, &errors);
+    EXPECT_EQ(r.flag, 1);
+    expect_set(d, 2, 1850, 1853);
+    EXPECT_EQ(d.iyrs(1, 3), 1);
+    EXPECT_EQ(d.iyrs(2, 1), 1852);
+    EXPECT_EQ(d.iyrs(2, 3), 2);
+    // Series A: its value, then the marker to the span's end; B: two values, two markers.
+    EXPECT_EQ(d.rwmat(1, 1), c.decadal ? 100 * 0.01f : 1.0f);
+    for (int row = 2; row <= 4; ++row) EXPECT_EQ(d.rwmat(row, 1), mvk::kEmpty) << row;
+    for (int row = 3; row <= 4; ++row) EXPECT_EQ(d.rwmat(row, 2), mvk::kEmpty) << row;
+    if (c.decadal) {
+      EXPECT_TRUE(poison::untouched(d.rwmat(1, 3)));
+    }
+    EXPECT_TRUE(e2e::has_lines(" ERROR: with series C (number 3) the data set spans 21 years (1850 to 1870),\n"
+                               "        more than the 10 years this program holds.",
+                               r.screen));
+    EXPECT_EQ(errors.front(), "");
+    EXPECT_EQ(errors[1], " ERROR: with series C (number 3) the data set spans 21 years (1850 to 1870),");
+  }
+}
+
+// Six series of 1000-1105, then one of -8050 to -7951: more years than either program holds
+// (9000 interactive, 6000 batch). The six are kept with their own span.
+TEST(LoadCapacity, LongFileKeepsTheSeriesThatFitInEitherBuild) {
+  for (const int maxyrs : {9000, 6000}) {
+    SCOPED_TRACE(maxyrs);
+    SeriesData d(maxyrs, 10);
+    Loaded r = load(d, file_text("fixtures/sixser_long.rwl"), "1\n\n");
+    EXPECT_EQ(r.flag, 1);
+    expect_set(d, 6, 1000, 1105);
+    EXPECT_TRUE(e2e::has_lines(" ERROR: with series SIX007 (number 7) the data set spans 9156 years (-8050 to 1105),\n"
+                               "        more than the " + std::to_string(maxyrs) + " years this program holds.",
+                               r.screen));
+    EXPECT_EQ(r.gaps, 0);
   }
 }
 

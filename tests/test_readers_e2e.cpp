@@ -193,6 +193,30 @@ TEST(ReadersEndToEnd, SeriesLongerThanTheBuildIsAReaderError) {
                              r.out));
 }
 
+// A data set spanning more years than the program holds (9156 with its seventh series): the
+// reader refuses the series that widens it too far and offers a retry; the next file loads on
+// its own, with its own span and, having no title lines, blank ones, and runs to the end.
+TEST(ReadersEndToEnd, DataSetBeyondTheYearsHeldIsRefusedAndAnotherLoads) {
+  e2e::TempDir dir;
+  e2e::copy_data("fixtures/sixser_long.rwl", dir.path(), "sixser_long.rwl");
+  e2e::copy_data("fixtures/single.txt", dir.path(), "single.txt");
+  auto r = e2e::run(MVK_EXE_2019, dir.path(),
+                    "sixser_long.rwl\n1\n\nt\nsingle.txt\n3\n2\nr\n" + kDialogueDefaults);
+  EXPECT_TRUE(e2e::has_lines(
+      "\n ERROR: with series SIX007 (number 7) the data set spans 9156 years (-8050 to 1105),\n"
+      "        more than the 9000 years this program holds.\n"
+      " Hit Return to Continue",
+      r.out))
+      << r.out;
+  EXPECT_TRUE(e2e::has_lines(mvk::fmt::tab(" [T]ry again or [Q]uit the program now?", 50) + "==> ", r.out));
+  EXPECT_TRUE(e2e::has_lines(report(2, 1850, 1855, 6), r.out));
+  EXPECT_TRUE(e2e::has_lines(kNormalEnd, r.out));
+  EXPECT_EQ(r.out.find("Sanitizer"), std::string::npos);
+  const auto tuc = e2e::split_lines(e2e::read_file(dir / "single_crns_tuc.txt"));
+  ASSERT_FALSE(tuc.empty());
+  EXPECT_EQ(tuc[0], std::string(100, ' '));
+}
+
 }  // namespace
 
 namespace {

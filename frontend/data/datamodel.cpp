@@ -37,6 +37,8 @@ void SeriesData::note_used(int rows, int cols) {
 void SeriesData::clear_for_load() {
   rwmat.fill(kEmpty, 1, used_rows_, 1, used_cols_);
   indmat.fill(kEmpty, 1, used_rows_, 1, used_cols_);
+  // A layout without title lines leaves them blank, not as the previous data set had them.
+  for (auto& t : title) t.assign(100, ' ');
 }
 
 void SeriesData::pad_series() {

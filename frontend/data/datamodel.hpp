@@ -58,7 +58,8 @@ struct SeriesData {
   SeriesData& operator=(SeriesData&&) noexcept = default;
   void allocate(int maxyrs_, int maxser_);
 
-  // Before each load: the cells the previous data set used go back to the empty marker.
+  // Before each load: the cells the previous data set used go back to the empty marker and
+  // the title lines are blanked.
   void clear_for_load();
   // After a load: in series 1..ns, the rows after each series' last value up to the data set's
   // span hold the empty marker, as every later step expects.
