@@ -344,19 +344,4 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
   if (first_empty.load() <= nyrs) estimate_year(con, in, out, w.lanes[0], first_empty.load(), nullptr, 0);
 }
 
-void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
-  check_capacity(con, in);
-  if (w.lanes.empty()) w.lanes.resize(1);
-  RobsumWork::Lane& lane = w.lanes[0];
-  grow(lane.vals, std::max(in.ns, 1));
-  for (int i = 1; i <= in.nyrs; ++i) {
-    int n = 0;
-    for (int j = 1; j <= in.ns; ++j) {
-      const REAL v = in.x(i, j);
-      if (v != kEmpty) lane.vals[n++] = v;
-    }
-    estimate_year(con, in, out, lane, i, lane.vals.data(), n);
-  }
-}
-
 }  // namespace mvk

@@ -80,8 +80,5 @@ struct RobsumOut {
 
 // Gathers each year's values by walking each series' own rows, then estimates each year.
 void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
-// The same result from a plain scan of every cell of the matrix in row order; kept as the
-// reference that the gathering of robsum is checked against.
-void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
 
 }  // namespace mvk
