@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "literal_forms.hpp"
 #include "matrix.hpp"
 #include "parallel.hpp"
 #include "rbar.hpp"
@@ -90,7 +91,7 @@ struct ChronOut {
 
 bool bench_robsum(const Data& d, mvk::Console& con, int mode, const char* name) {
   ChronOut fast(d), slow(d);
-  mvk::RobsumWork wf, ws;
+  mvk::RobsumWork wf;
   mvk::RobsumIn in{d.x, d.nyrs, d.ns, mode, d.maxser};
   in.first_row = d.lo;
   in.last_row = d.hi;
@@ -101,7 +102,7 @@ bool bench_robsum(const Data& d, mvk::Console& con, int mode, const char* name) 
   mvk::robsum(con, in, of, wf);
   const double tf = seconds_since(t0);
   t0 = Clock::now();
-  mvk::robsum_rowscan(con, in, os, ws);
+  oracle::robsum_rowscan(con, in, os);
   const double ts = seconds_since(t0);
   const bool same = fast == slow;
   std::printf("robsum %-10s  row scan %8.3f s   by series ranges %8.3f s   ratio %7.1f   %s\n", name, ts,
@@ -137,14 +138,14 @@ bool bench_runbar(const Data& d, mvk::Console& con, int win) {
   std::vector<REAL> depth(mean.depth.begin(), mean.depth.end());
 
   RbarOut fast(d, depth, mean.crn), slow(d, depth, mean.crn);
-  mvk::RunbarWork wf, ws;
+  mvk::RunbarWork wf;
   mvk::RunbarArgs af{d.x, d.iyrs, d.ns, fast.chron, fast.seg, fast.yrs, win, win - 1, 1};
   mvk::RunbarArgs as{d.x, d.iyrs, d.ns, slow.chron, slow.seg, slow.yrs, win, win - 1, 1};
   auto t0 = Clock::now();
   mvk::runbar(con, af, fast.table, wf);
   const double tf = seconds_since(t0);
   t0 = Clock::now();
-  mvk::runbar_allpairs(con, as, slow.table, ws);
+  oracle::runbar_allpairs(as, slow.table);
   const double ts = seconds_since(t0);
   bool same = af.nseg == as.nseg && fast.table.str() == slow.table.str();
   for (int c = 1; c <= 7 && same; ++c)

@@ -134,6 +134,11 @@ void radix_sort(REAL* x, REAL* work, int n) {
 }
 
 void mdian1(REAL* x, int n, REAL& med) {
+  // No values have no median: the undefined-statistic mark, and nothing is read.
+  if (n < 1) {
+    med = kUndefStat;
+    return;
+  }
   qcksrt(n, x);
   int h = n / 2;
   if (n % 2 == 1) med = x[h];
@@ -151,6 +156,11 @@ FiveNumbers mfs_sorted(const REAL* x0, int n) {
 }
 
 void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work) {
+  // No values have no deviation: the undefined-statistic mark (a MAD is never negative).
+  if (n < 1) {
+    mad = kUndefStat;
+    return;
+  }
   if (static_cast<int>(work.size()) < n) work.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - centre);
   qcksrt(n, work.data());

@@ -9,7 +9,8 @@ namespace mvk {
 
 // Ascending in-place quicksort with a deterministic pseudo-random pivot.
 void qcksrt(int n, REAL* x);
-// Median of x(1..n); x is left sorted.
+// Median of x(1..n); x is left sorted. With n < 1 the median is kUndefStat (-99) and x is
+// not read.
 void mdian1(REAL* x, int n, REAL& med);
 // Five-number summary (Tukey's fourths) and the fourth spread.
 struct FiveNumbers {
@@ -41,7 +42,8 @@ FiveNumbers mfs_at(int n, At at) {
 // holds n values of scratch. Same sorted values as qcksrt (-0 is placed before +0).
 void radix_sort(REAL* x, REAL* work, int n);
 // Median absolute deviation about centre (unscaled); x is not changed. work is scratch
-// storage owned by the caller, grown as needed.
+// storage owned by the caller, grown as needed. With n < 1 the deviation is kUndefStat (-99)
+// and neither x nor work is read.
 void xmad(const REAL* x, int n, REAL centre, REAL& mad, std::vector<REAL>& work);
 // Mean and sample standard deviation (divisor n - 1), single-precision sums.
 void mnsd(const REAL* x, int n, REAL& mean, REAL& sd);

@@ -268,7 +268,9 @@ void finish(Console& con, RunbarArgs& a, std::ostream& table, int nyrs, int ify)
   }
 }
 
-bool runbar_impl(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w, bool allpairs) {
+}  // namespace
+
+bool runbar(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w) {
   if (a.win % 2 == 0) {
     const int old = a.win;
     a.win = a.win + 1;
@@ -290,25 +292,22 @@ bool runbar_impl(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w
 
   const int step = a.win - a.ovl;
   const int nwin = win >= 1 ? (ily - ify + step) / step : 0;
-  if (!allpairs) {
-    // Values per row, for the mean number of values per year of each window.
-    w.rowcnt.assign(static_cast<std::size_t>(std::max(nyrs, 0)), 0);
-    for (int j = 1; j <= ns; ++j) {
-      const REAL* c = a.x.col(j);
-      for (int i = 0; i < nyrs; ++i)
-        if (c[i] != kEmpty) ++w.rowcnt[i];
-    }
+  // Values per row, for the mean number of values per year of each window.
+  w.rowcnt.assign(static_cast<std::size_t>(std::max(nyrs, 0)), 0);
+  for (int j = 1; j <= ns; ++j) {
+    const REAL* c = a.x.col(j);
+    for (int i = 0; i < nyrs; ++i)
+      if (c[i] != kEmpty) ++w.rowcnt[i];
   }
-  // The windows are independent: the fast form shares them out over the lanes.
+  // The windows are independent: they are shared out over the lanes.
   w.windows.assign(static_cast<std::size_t>(std::max(nwin, 0)), WindowRbar{});
-  const int lanes = allpairs ? 1 : lanes_for(w.threads, static_cast<long>(ns) * nyrs, w.parallel_from);
+  const int lanes = lanes_for(w.threads, static_cast<long>(ns) * nyrs, w.parallel_from);
   if (static_cast<int>(w.lanes.size()) < lanes) w.lanes.resize(static_cast<std::size_t>(lanes));
   parallel_for(lanes, nwin, [&](int k, int id) {
     const int ystart = ify + k * step;
     if (ystart + win - 1 > ily) return;
     w.windows[static_cast<std::size_t>(k)] =
-        allpairs ? rrbar(a.x, w.r, a.iyrs, ns, ystart, win)
-                 : window_fast(a.x, a.iyrs, ns, ystart, win, w.lanes[static_cast<std::size_t>(id)]);
+        window_fast(a.x, a.iyrs, ns, ystart, win, w.lanes[static_cast<std::size_t>(id)]);
   });
   for (int k = 0; k < nwin; ++k) {
     const int ystart = ify + k * step;
@@ -317,13 +316,7 @@ bool runbar_impl(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w
     ++a.nseg;
     const int r0 = ystart - ify + 1;
     long count = 0;
-    if (allpairs) {
-      for (int i = r0; i < r0 + win; ++i)
-        for (int j = 1; j <= ns; ++j)
-          if (a.x(i, j) != kEmpty) ++count;
-    } else {
-      for (int i = r0; i < r0 + win; ++i) count += w.rowcnt[i - 1];
-    }
+    for (int i = r0; i < r0 + win; ++i) count += w.rowcnt[i - 1];
     const REAL m = static_cast<REAL>(count) / static_cast<REAL>(win);
     a.seg(a.nseg, 1) = static_cast<REAL>(ystart + win / 2);
     a.seg(a.nseg, 2) = static_cast<REAL>(wr.nc);
@@ -336,16 +329,6 @@ bool runbar_impl(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& w
   if (a.quiet == 0) screen_line(con, " Running RBAR segments calculated: ", a.nseg);
   finish(con, a, table, nyrs, ify);
   return a.nseg > 0;
-}
-
-}  // namespace
-
-bool runbar(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& work) {
-  return runbar_impl(con, a, table, work, false);
-}
-
-bool runbar_allpairs(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& work) {
-  return runbar_impl(con, a, table, work, true);
 }
 
 }  // namespace mvk

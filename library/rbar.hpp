@@ -42,7 +42,6 @@ struct RunbarWork {
   // which they do; the results do not depend on either.
   int threads = 1;
   long parallel_from = kParallelFrom;
-  std::vector<REAL> r;      // correlations of one window (every-pair form only)
   // One lane's storage for the window in hand.
   struct Lane {
     std::vector<int> cover;   // series covering the window, in column order
@@ -78,8 +77,5 @@ struct RunbarArgs {
 // no window gave an RBAR: then RBAR and NEFF columns (and the table's fields) hold -99.9,
 // the stabilised chronologies equal the chronology, and a message says so.
 bool runbar(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& work);
-// The same with each window computed by rrbar over every pair of series and the values
-// per window counted cell by cell; kept as the reference runbar is checked against.
-bool runbar_allpairs(Console& con, RunbarArgs& a, std::ostream& table, RunbarWork& work);
 
 }  // namespace mvk

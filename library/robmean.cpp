@@ -357,28 +357,4 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
   if (first_empty.load() <= nyrs) empty_years_stop(con, in, first_empty.load(), empties.load());
 }
 
-void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
-  check_capacity(con, in);
-  if (w.lanes.empty()) w.lanes.resize(1);
-  RobsumWork::Lane& lane = w.lanes[0];
-  grow(lane.vals, std::max(in.ns, 1));
-  auto values_of = [&](int i) {
-    int n = 0;
-    for (int j = 1; j <= in.ns; ++j) {
-      const REAL v = in.x(i, j);
-      if (v != kEmpty) lane.vals[n++] = v;
-    }
-    return n;
-  };
-  for (int i = 1; i <= in.nyrs; ++i) {
-    const int n = values_of(i);
-    if (n == 0) {
-      int count = 1;
-      for (int k = i + 1; k <= in.nyrs; ++k) count += values_of(k) == 0 ? 1 : 0;
-      empty_years_stop(con, in, i, count);
-    }
-    estimate_year(con, in, out, lane, i, lane.vals.data(), n);
-  }
-}
-
 }  // namespace mvk

@@ -83,8 +83,5 @@ struct RobsumOut {
 // year without values is fatal (biwgt's message), with a line naming the first such year
 // and how many there are.
 void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
-// The same result from a plain scan of every cell of the matrix in row order; kept as the
-// reference that the gathering of robsum is checked against.
-void robsum_rowscan(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& work);
 
 }  // namespace mvk

@@ -39,54 +39,14 @@ bool not_pos_def(Console& con, const SplineWork& w, REAL* yhat) {
 // Solves the band system with the per-row parameters in w.par[0..n-3] and writes the
 // fitted values. The data are read before each fitted value is written, so y may be yhat.
 bool solve(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat) {
-  const int m = n - 2;
-  double* L = w.band.data();
-  const double* par = w.par.data();
-  // Row i of the factor depends on the parameters of rows 0..i only, so the factor of an
-  // earlier call serves when its first m parameters are these (series fitted with one
-  // stiffness, the longest first). Its rows passed the pivot test with a tolerance no
-  // larger than this call's, so they pass this one's; a factor holds no parameter that is
-  // not a number.
-  const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(double);
-  if (m <= w.fac_m && std::memcmp(par, w.fac_par.data(), bytes) == 0) return substitute(w, n, y, yhat);
-  w.fac_m = -1;
-  for (int i = 0; i < m; ++i) {
-    if (std::isnan(par[i])) return not_pos_def(con, w, yhat);  // a stiffness of 0 years
-  }
-
-  // Cholesky decomposition A = L L' row by row (band form of Martin and Wilkinson). Row i
-  // keeps L(i,i-2), L(i,i-1) and the reciprocal of L(i,i).
-  const double tol = 1.0 / (16.0 * m);
-  for (int i = 0; i < m; ++i) {
-    const double p = par[i];
-    double* row = L + 3 * i;
-    double l2 = 0.0, l1 = 0.0;
-    if (i >= 2) l2 = (C1[0] + C2[0] * p) * L[3 * (i - 2) + 2];
-    if (i >= 1) {
-      double s = C1[1] + C2[1] * p;
-      if (i >= 2) s -= l2 * L[3 * (i - 1) + 1];
-      l1 = s * L[3 * (i - 1) + 2];
-    }
-    const double diag = C1[2] + C2[2] * p;
-    double q = diag;
-    q -= l2 * l2;
-    q -= l1 * l1;
-    // A pivot that is zero, negative or too small to change the diagonal fails; one that is
-    // not a number passes.
-    if (diag + tol * q <= diag) return not_pos_def(con, w, yhat);
-    row[0] = l2;
-    row[1] = l1;
-    row[2] = 1.0 / std::sqrt(q);
-  }
-  std::memcpy(w.fac_par.data(), par, bytes);
-  w.fac_m = m;
+  if (!w.factor.make(w.par.data(), n - 2)) return not_pos_def(con, w, yhat);
   return substitute(w, n, y, yhat);
 }
 
-// Solution with the factor in w.band and the fitted values.
+// Solution with the factor held in w.factor and the fitted values.
 bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat) {
   const int m = n - 2;
-  const double* L = w.band.data();
+  const double* L = w.factor.rows();
   double* u = w.rhs.data();
 
   // Right-hand side: second differences of the data; forward substitution L u = r.
@@ -123,13 +83,52 @@ bool substitute(SplineWork& w, int n, const REAL* y, REAL* yhat) {
 
 }  // namespace
 
+SplineFactor::SplineFactor(int mxy) : band_(3 * std::max(mxy, 0)), par_(mxy) {}
+
+bool SplineFactor::make(const double* par, int m) {
+  // Row i of the factor depends on the parameters of rows 0..i only, so the factor held
+  // serves when its first m parameters are these. Its rows passed the pivot test with a
+  // tolerance no larger than this call's, so they pass this one's; a factor holds no
+  // parameter that is not a number.
+  const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(double);
+  if (m <= m_ && std::memcmp(par, par_.data(), bytes) == 0) return true;
+  m_ = -1;
+  for (int i = 0; i < m; ++i) {
+    if (std::isnan(par[i])) return false;  // a stiffness of 0 years
+  }
+
+  // Cholesky decomposition A = L L' row by row (band form of Martin and Wilkinson). Row i
+  // keeps L(i,i-2), L(i,i-1) and the reciprocal of L(i,i).
+  double* L = band_.data();
+  const double tol = 1.0 / (16.0 * m);
+  for (int i = 0; i < m; ++i) {
+    const double p = par[i];
+    double* row = L + 3 * i;
+    double l2 = 0.0, l1 = 0.0;
+    if (i >= 2) l2 = (C1[0] + C2[0] * p) * L[3 * (i - 2) + 2];
+    if (i >= 1) {
+      double s = C1[1] + C2[1] * p;
+      if (i >= 2) s -= l2 * L[3 * (i - 1) + 1];
+      l1 = s * L[3 * (i - 1) + 2];
+    }
+    const double diag = C1[2] + C2[2] * p;
+    double q = diag;
+    q -= l2 * l2;
+    q -= l1 * l1;
+    // A pivot that is zero, negative or too small to change the diagonal fails; one that is
+    // not a number passes.
+    if (diag + tol * q <= diag) return false;
+    row[0] = l2;
+    row[1] = l1;
+    row[2] = 1.0 / std::sqrt(q);
+  }
+  std::memcpy(par_.data(), par, bytes);
+  m_ = m;
+  return true;
+}
+
 SplineWork::SplineWork(int mxy_, bool batch_)
-    : mxy(mxy_),
-      batch(batch_),
-      band(3 * std::max(mxy_, 0)),
-      rhs(mxy_),
-      par(mxy_),
-      fac_par(mxy_) {}
+    : mxy(mxy_), batch(batch_), rhs(mxy_), par(mxy_), factor(mxy_), params(mxy_) {}
 
 void spline_length_stop(Console& con, const SplineWork& w) {
   con.blank();
@@ -146,18 +145,11 @@ double spline_param(int S) {
   return 6.0 * (c - 1.0) * (c - 1.0) / (c + 2.0);
 }
 
-namespace {
-
-// spline_param(S) from the table of stiffnesses asked for so far. The table grows to the
-// largest stiffness asked for, within a bound that keeps it in proportion to the work
-// storage; other stiffnesses are computed as they come.
-double param_of(SplineWork& w, int S) {
-  if (S < 1 || S > 2 * w.mxy + 2) return spline_param(S);
-  for (int t = static_cast<int>(w.ptab.size()) + 1; t <= S; ++t) w.ptab.push_back(spline_param(t));
-  return w.ptab[static_cast<std::size_t>(S - 1)];
+double SplineParamTable::of(int S) {
+  if (S < 1 || S > 2 * mxy_ + 2) return spline_param(S);
+  for (int t = static_cast<int>(table_.size()) + 1; t <= S; ++t) table_.push_back(spline_param(t));
+  return table_[static_cast<std::size_t>(S - 1)];
 }
-
-}  // namespace
 
 bool spline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S) {
   if (!length_ok(con, w, n, yhat)) return false;
@@ -174,7 +166,7 @@ bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int 
     for (int i = 1; i <= n - 2; ++i) {
       int s = s0 + i - 1;
       if (s > n) s = n;
-      w.par[i - 1] = param_of(w, s);
+      w.par[i - 1] = w.params.of(s);
     }
   } else {
     const double pp = spline_param(s0);
@@ -185,7 +177,7 @@ bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int 
 
 bool spline2(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s) {
   if (!length_ok(con, w, n, yhat)) return false;
-  for (int i = 0; i < n - 2; ++i) w.par[i] = param_of(w, s[i]);
+  for (int i = 0; i < n - 2; ++i) w.par[i] = w.params.of(s[i]);
   return solve(con, w, n, y, yhat);
 }
 

@@ -32,6 +32,42 @@
 
 namespace mvk {
 
+// The band factor of the last system solved, kept from one fit to the next: a fit whose
+// smoothing parameters are the first ones of those it was made for (series detrended with one
+// stiffness, the longest first) solves with it instead of factoring again, which gives the
+// same rows bit for bit. Its rows and the parameters they belong to change together, only
+// here, so a factor cannot be read for parameters it was not made for.
+class SplineFactor {
+ public:
+  explicit SplineFactor(int mxy);
+  // Makes rows 0..m-1 the factor of the band matrix of the parameters par[0..m-1], unless
+  // they are that already. False, with no factor kept, when the matrix is not positive
+  // definite (a parameter that is not a number included).
+  bool make(const double* par, int m);
+  // Row i of the factor: L(i,i-2), L(i,i-1), 1/L(i,i) at rows()[3 i], [3 i + 1], [3 i + 2].
+  const double* rows() const { return band_.data(); }
+
+ private:
+  friend struct SplineFactorProbe;  // the tests' access, to fill the storage with poison
+  Buffer<double> band_;  // 3 * mxy
+  Buffer<double> par_;   // mxy: the parameters of rows 0..m_-1
+  int m_ = -1;           // rows held; -1: no factor
+};
+
+// Smoothing parameters of stiffnesses 1, 2, ... as far as fits have asked for them, so a row's
+// parameter is looked up, not recomputed; each entry is spline_param of its stiffness.
+class SplineParamTable {
+ public:
+  explicit SplineParamTable(int mxy) : mxy_(mxy) {}
+  // spline_param(S); the table grows to the largest stiffness asked for, within a bound that
+  // keeps it in proportion to the work storage; other stiffnesses are computed as they come.
+  double of(int S);
+
+ private:
+  int mxy_;
+  std::vector<double> table_;  // table_[S - 1] = spline_param(S)
+};
+
 struct SplineWork {
   // mxy: capacity (maxyrs: 9000 interactive, 6000 batch); batch selects the batch wording of
   // the messages.
@@ -39,17 +75,11 @@ struct SplineWork {
 
   int mxy;
   bool batch;
-  Buffer<double> band;  // 3 * mxy: for row i, L(i,i-2), L(i,i-1), 1/L(i,i)
-  Buffer<double> rhs;   // mxy: right-hand side, then the solution
-  Buffer<double> par;   // mxy: smoothing parameter of each row
-  // The parameters band was factored for (rows 0..fac_m-1; its first rows are the factor of
-  // any first rows of them); fac_m = -1: band holds no factor.
-  // Whoever writes band (or changes mxy's storage) sets fac_m to -1.
-  Buffer<double> fac_par;
-  int fac_m = -1;
-  // Smoothing parameters of stiffnesses 1, 2, ... as far as fits have asked for them
-  // (ptab[S - 1] = spline_param(S)), so a row's parameter is looked up, not recomputed.
-  std::vector<double> ptab;
+  Buffer<double> rhs;  // mxy: right-hand side, then the solution
+  Buffer<double> par;  // mxy: smoothing parameter of each row
+  // What is kept from one fit to the next, each behind its own interface.
+  SplineFactor factor;
+  SplineParamTable params;
 };
 
 // Smoothing parameter of a spline of S years: p = 6 (c - 1)^2 / (c + 2), c = cos(2 pi / S).

@@ -12,6 +12,7 @@
 #include "console_capture.hpp"
 #include "curvefit.hpp"
 #include "poison.hpp"
+#include "spline_probe.hpp"
 #include "refdata.hpp"
 #include "supsmu.hpp"
 #include "rwl_reader.hpp"
@@ -404,7 +405,8 @@ TEST(Curvefits, UseOnlyTheYearsOfTheirSeries) {
   Fixture big(9000);
   auto poisoned = [&]() -> Fixture& {
     mvk::CurveFitWork& w = big.wk;
-    poison::all(w.x, w.w, w.sc, w.ext, w.stiff, w.ework, w.spl.band, w.spl.rhs, w.spl.par, w.spl.fac_par);
+    poison::all(w.x, w.w, w.sc, w.ext, w.stiff, w.ework, w.spl.rhs, w.spl.par);
+    mvk::SplineFactorProbe::poison(w.spl.factor);
     return big;
   };
   struct Option {

@@ -65,6 +65,30 @@ TEST(Xmad, MedianAbsoluteDeviationLeavesInput) {
   EXPECT_FLOAT_EQ(mad, 2.5f);
 }
 
+// No values: both give the undefined-statistic mark and read nothing. The values sit at the
+// start of their own allocation, so a read of the element before them is outside it (the
+// sanitizer build reports it); an empty scratch vector has no storage at all.
+TEST(Mdian1AndXmad, NoValuesGiveTheUndefinedMarkAndReadNothing) {
+  struct Case {
+    const char* what;
+    int n;
+    std::size_t work_size;
+  };
+  const Case cases[] = {{"n 0, empty scratch", 0, 0}, {"n 0, scratch of 4", 0, 4}, {"n -1, scratch of 4", -1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<REAL> held = {5, 3, 4};
+    std::vector<REAL> x = held, work(c.work_size, 7.0f);
+    REAL med = 1.0f, mad = 1.0f;
+    mvk::mdian1(x.data(), c.n, med);
+    mvk::xmad(x.data(), c.n, 2.0f, mad, work);
+    EXPECT_EQ(med, mvk::kUndefStat);
+    EXPECT_EQ(mad, mvk::kUndefStat);
+    EXPECT_EQ(x, held);
+    EXPECT_EQ(work, std::vector<REAL>(c.work_size, 7.0f));
+  }
+}
+
 TEST(Mnsd, MeanAndSampleDeviation) {
   const std::vector<REAL> x = {2, 4, 4, 4, 5, 5, 7, 9};
   REAL mean, sd;

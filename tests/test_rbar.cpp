@@ -15,6 +15,7 @@
 #include "fmtio.hpp"
 #include "rbar.hpp"
 #include "console_capture.hpp"
+#include "literal_forms.hpp"
 #include "refdata.hpp"
 
 using mvk::REAL;
@@ -271,12 +272,12 @@ TEST(Runbar, FastLoopEqualsEveryPairLoop) {
     DataSet a = d, b = d;
     Con c;
     std::ostringstream ta, tb;
-    mvk::RunbarWork wa, wb;
+    mvk::RunbarWork wa;
     wa.threads = threads;
     wa.parallel_from = 0;
     auto aa = a.args(win, ovl), ab = b.args(win, ovl);
     mvk::runbar(c.con, aa, ta, wa);
-    mvk::runbar_allpairs(c.con, ab, tb, wb);
+    oracle::runbar_allpairs(ab, tb);
     ASSERT_EQ(aa.nseg, ab.nseg);
     ASSERT_GT(aa.nseg, 0);
     EXPECT_EQ(ta.str(), tb.str());

@@ -8,6 +8,7 @@
 
 #include "console_capture.hpp"
 #include "poison.hpp"
+#include "spline_probe.hpp"
 #include "rcurve.hpp"
 #include "rwl_reader.hpp"
 #include "supsmu.hpp"
@@ -149,8 +150,8 @@ TEST(Rcurve, UsesOnlyTheAgesOfItsDataSet) {
     for (const Option& o : options) {
       SCOPED_TRACE("offsets " + std::to_string(pith[0]) + " code " + std::to_string(o.code));
       poison::all(big.sum, big.count, big.mean, big.fit, big.copy, big.tk, big.w, big.sc,
-                  big.stiffv, big.ework, big.spline.band, big.spline.rhs, big.spline.par,
-                  big.spline.fac_par);
+                  big.stiffv, big.ework, big.spline.rhs, big.spline.par);
+      mvk::SplineFactorProbe::poison(big.spline.factor);
       mvk::Matrix<REAL> xbig(kBig, 3), xexact(60, 3);
       std::fill(xbig.data(), xbig.data() + kBig * 3, poison::bad<REAL>());
       std::vector<REAL> raw(kBig, poison::bad<REAL>()), fit(raw);

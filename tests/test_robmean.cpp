@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_capture.hpp"
+#include "literal_forms.hpp"
 #include "orderstats.hpp"
 #include "refdata.hpp"
 #include "robmean.hpp"
@@ -226,7 +227,7 @@ TEST(Robsum, YearsWithoutValuesAreNamedAndCounted) {
       w.threads = way == 1 ? 4 : 1;
       w.parallel_from = 1;
       const Drive r = drive("\n", [&](mvk::Console& con) {
-        if (way == 2) mvk::robsum_rowscan(con, in, out, w);
+        if (way == 2) oracle::robsum_rowscan(con, in, out);
         else mvk::robsum(con, in, out, w);
       });
       EXPECT_TRUE(r.stopped);
@@ -367,7 +368,7 @@ TEST(Robsum, GatheringMatchesRowScanExactly) {
         SCOPED_TRACE(testing::Message() << "mode " << mode << " ranges given " << given << " threads " << threads);
         Chrono a = c, b = c;
         Con con;
-        mvk::RobsumWork wa, wb;
+        mvk::RobsumWork wa;
         wa.threads = threads;
         mvk::RobsumIn in{c.x, nyrs, ns, mode, kMaxnum};
         if (given) {
@@ -377,7 +378,7 @@ TEST(Robsum, GatheringMatchesRowScanExactly) {
         auto oa = a.out();
         auto ob = b.out();
         mvk::robsum(con.con, in, oa, wa);
-        mvk::robsum_rowscan(con.con, in, ob, wb);
+        oracle::robsum_rowscan(con.con, in, ob);
         EXPECT_EQ(a.crn, b.crn);
         EXPECT_EQ(a.sd, b.sd);
         EXPECT_EQ(a.eff, b.eff);
@@ -401,12 +402,12 @@ TEST(Robsum, GapYearsStopOnceWhenShared) {
       if (i != 700 && i != 333) c.x(i, j) = v(rng);
   Chrono want = c;
   Con con, con1;
-  mvk::RobsumWork w, w1;
+  mvk::RobsumWork w;
   w.threads = 4;
   auto out = c.out();
   auto out1 = want.out();
   EXPECT_THROW(mvk::robsum(con.con, {c.x, nyrs, ns, 2, kMaxnum}, out, w), mvk::ProgramExit);
-  EXPECT_THROW(mvk::robsum_rowscan(con1.con, {want.x, nyrs, ns, 2, kMaxnum}, out1, w1), mvk::ProgramExit);
+  EXPECT_THROW(oracle::robsum_rowscan(con1.con, {want.x, nyrs, ns, 2, kMaxnum}, out1), mvk::ProgramExit);
   EXPECT_EQ(con.out.str(), con1.out.str());
   EXPECT_EQ(std::vector<REAL>(c.crn.begin(), c.crn.begin() + 332),
             std::vector<REAL>(want.crn.begin(), want.crn.begin() + 332));

@@ -3,12 +3,14 @@
 // hand: lines pass unchanged, a sine of period S keeps half its amplitude.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "console_capture.hpp"
 #include "poison.hpp"
+#include "spline_probe.hpp"
 #include "refdata.hpp"
 #include "spline.hpp"
 
@@ -76,7 +78,8 @@ TEST(Spline, UsesOnlyTheRowsOfItsSeries) {
       else mvk::spline2(s.con, w, n, y.data(), yhat.data(), stiff.data());
       return yhat;
     };
-    poison::all(big.band, big.rhs, big.par, big.fac_par);
+    poison::all(big.rhs, big.par);
+    mvk::SplineFactorProbe::poison(big.factor);
     const std::vector<REAL> got = fit(big);
     refdata::expect_close(got, c.lines[1], 1.5e-6, "poisoned storage");
     EXPECT_EQ(got, fit(exact));
@@ -111,6 +114,49 @@ TEST(Spline, ReusedStorageFitsAsFreshStorage) {
     std::vector<REAL> a(y.size()), b(y.size());
     EXPECT_EQ(fit(shared, a), fit(fresh, b));
     EXPECT_EQ(a, b);
+  }
+}
+
+// The factor kept between fits, through its interface: its rows multiply back to the band
+// matrix (row i: 1, -4 + p/3, 6 + 4p/3 with p that row's parameter), for constant and varying
+// parameters; a matrix that is not positive definite or a parameter that is not a number keeps
+// no factor, so a later call for parameters factored before does not get the rows the failed
+// call overwrote.
+TEST(SplineFactor, RowsMultiplyBackToTheBandMatrix) {
+  constexpr int m = 9;
+  auto expect_factor_of = [](const mvk::SplineFactor& f, const std::vector<double>& par) {
+    const double* R = f.rows();
+    auto L = [&](int r, int c) {
+      if (c < 0 || c > r || c < r - 2) return 0.0;
+      return c == r ? 1.0 / R[3 * r + 2] : R[3 * r + (c - r + 2)];
+    };
+    for (int i = 0; i < static_cast<int>(par.size()); ++i) {
+      const double a[3] = {1.0, -4.0 + par[i] / 3.0, 6.0 + 4.0 * par[i] / 3.0};
+      for (int j = std::max(i - 2, 0); j <= i; ++j) {
+        double s = 0.0;
+        for (int k = std::max(i - 2, 0); k <= j; ++k) s += L(i, k) * L(j, k);
+        EXPECT_NEAR(s, a[j - i + 2], 1e-12) << "row " << i << " column " << j;
+      }
+    }
+  };
+  const std::vector<double> constant(m, 0.25), varying = {24, 9, 3, 1, 0.5, 0.1, 0.01, 0.001, 0.0};
+  mvk::SplineFactor f(m);
+  for (const auto& par : {constant, varying}) {
+    ASSERT_TRUE(f.make(par.data(), m));
+    expect_factor_of(f, par);
+  }
+  // Fewer rows of the parameters held: the rows held serve.
+  ASSERT_TRUE(f.make(varying.data(), m - 3));
+  expect_factor_of(f, std::vector<double>(varying.begin(), varying.end() - 3));
+
+  std::vector<double> fails = {50, 50, 50, 50, -100, 1, 1, 1, 1};  // row 4's pivot is negative
+  std::vector<double> nan = varying;
+  nan[6] = mvk::spline_param(0);
+  for (const auto& bad : {fails, nan}) {
+    ASSERT_TRUE(f.make(varying.data(), m));
+    EXPECT_FALSE(f.make(bad.data(), m));
+    ASSERT_TRUE(f.make(varying.data(), m));
+    expect_factor_of(f, varying);
   }
 }
 

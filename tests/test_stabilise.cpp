@@ -12,6 +12,7 @@
 #include "console_capture.hpp"
 #include "orderstats.hpp"
 #include "poison.hpp"
+#include "spline_probe.hpp"
 #include "refdata.hpp"
 #include "spline.hpp"
 #include "stabilise.hpp"
@@ -143,7 +144,8 @@ void use_and_poison(mvk::StabWork& w) {
   std::vector<REAL> curve(240), stab(240);
   const std::vector<int> depth(240, 10);
   mvk::stabit(c.con, w, x.data(), curve.data(), stab.data(), depth.data(), 240);
-  poison::all(w.x, w.w, w.sc, w.sel, w.orig, w.stiff, w.spl.band, w.spl.rhs, w.spl.par, w.spl.fac_par);
+  poison::all(w.x, w.w, w.sc, w.sel, w.orig, w.stiff, w.spl.rhs, w.spl.par);
+  mvk::SplineFactorProbe::poison(w.spl.factor);
   std::fill(w.sign.begin(), w.sign.end(), '?');
 }
 
