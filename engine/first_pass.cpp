@@ -109,9 +109,7 @@ void Engine::first_detrending(Call& c) {
   SeriesData& d = c.d;
   for (int i = 1; i <= d.ns; ++i) detrend_series(c, i);
   if (c.proto.ircs != 0) plt2(c.io.con, c.io.plot, Plt2Data{view(d.indmat), d.ns, view(d.iyrs), kEmpty});
-  work_.data.close();
-  work_.curves.close();
-  work_.indices.close();
+  close_series_files(c);
   move_to_calendar_rows(c);
 }
 

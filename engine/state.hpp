@@ -127,6 +127,7 @@ struct Workspace {
   std::optional<CurveFitWork> fits;  // created at the first call (they report on its console)
   std::optional<RcsWork> rcs;
   OutFile data, curves, indices;  // first-pass series files
+  std::array<int, 3> starred{};   // values written to each of them as asterisks
   // Running RBAR and stabilisation phases.
   Reserved<REAL> eps_run, eps_const;  // EPS per year from the running and constant-sample RBAR
   RunbarWork runbar;

@@ -303,7 +303,7 @@ void run_interactive(Console& con, const Build& build) {
   Plotter plot;
   RunLoopIo io{build, con, log, plot, fname};
   run_loop(io, d, opt, proto, engine);
-  write_chronology_files(con, d, opt, fname);
+  write_chronology_files(con, log, d, opt, fname);
   spectral_analysis(con, plot, d, opt, fname, build);
 
   terminate_run(con, build, true);
