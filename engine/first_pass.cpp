@@ -46,6 +46,7 @@ void Engine::entry(Call& c) {
   s.rchist.reset();
   s.dorbar = c.opt.nrbar != 0;
   s.first = c.proto.nrestart == 0;
+  if (s.first) first_.raw = c.opt.iopt == 0;
   s.redo_entry = c.proto.iredo != 0;
   s.ify = d.iyrs(d.ns + 1, 1);
   s.ily = d.iyrs(d.ns + 1, 2);

@@ -136,12 +136,8 @@ int stabilisation_menu(Console& con) {
 void Engine::rbar_phase(Call& c, RbarWhich which) {
   CallState& s = call_;
   SeriesData& d = c.d;
-  if (which == RbarWhich::Standard) {
-    // The option before the signal-free phase turns 0 into 6, and a step of one year.
-    s.rbar_raw = c.opt.iopt == 0;
-    s.rbar_overlap = c.opt.nrbar - 1;
-  }
-  const RbarSpec& p = kSpecs[which == RbarWhich::SignalFree ? 1 : 0][s.rbar_raw ? 1 : 0];
+  if (which == RbarWhich::Standard) s.rbar_overlap = c.opt.nrbar - 1;  // a step of one year
+  const RbarSpec& p = kSpecs[which == RbarWhich::SignalFree ? 1 : 0][first_.raw ? 1 : 0];
   if (!work_.stab) work_.stab.emplace(build_.maxyrs, c.io.con, build_.batch);
   work_.stab->spl.con = &c.io.con;
   // Questions, plots and messages: the signal-free phase always, the standard one only in a
