@@ -223,7 +223,7 @@ void process_data_set(Batch& b, const std::string& record) {
   }
   b.opt.iopt = b.opt.ioptsave;
 
-  write_chronology_files(con, b.d, b.opt, fname, &b.summary);
+  write_chronology_files(con, b.log, b.d, b.opt, fname, &b.summary);
   b.log.close();
   b.st.same_way = ask_same_way(con, b.opt);
   b.opt.endopt = b.st.endoptsave;

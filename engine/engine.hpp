@@ -104,6 +104,7 @@ class Engine {
   void sf_statistics(Call& c, int k);
   bool sf_rise(Call& c, int k);       // true: the call returns with a restart request
   void write_signal_free_files(Call& c);
+  void close_series_files(Call& c);   // with a warning for each that holds asterisks
   void sf_end(Call& c);               // files and notes once the loop ends or returns
 
   // Final phases (finish.cpp).

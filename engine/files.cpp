@@ -34,8 +34,8 @@ void create_series_file(EngineCall& c, OutFile& file, const std::string& suffix)
   file.put(fmt::A(c.d.title[0], 100));
 }
 
-void write_series(Console& con, OutFile& file, const std::string& id, int first, int n,
-                  REAL* x, int nmax, const char* tag) {
+void write_series(Console& con, OutFile& file, int& starred, const std::string& id, int first,
+                  int n, REAL* x, int nmax, const char* tag) {
   SeriesIO io;
   io.out = &file.os();
   io.id = id;
@@ -45,6 +45,7 @@ void write_series(Console& con, OutFile& file, const std::string& id, int first,
   io.nmax = nmax;
   io.tag = tag;
   trrw(con, SeriesMode::mw, io);
+  starred += io.starred;
   file.check();
 }
 
@@ -52,6 +53,7 @@ void write_series(Console& con, OutFile& file, const std::string& id, int first,
 
 void Engine::create_first_pass_files(Call& c) {
   if (!call_.first) return;
+  work_.starred.fill(0);
   const int r = c.opt.iresid, p = c.opt.ipower;
   create_series_file(c, work_.data, first_pass_suffix(FirstPassFile::data, r, p));
   create_series_file(c, work_.curves, first_pass_suffix(FirstPassFile::curves, r, p));
@@ -63,6 +65,7 @@ void Engine::create_first_pass_files(Call& c) {
 // constant, and the indices after the restart rescale.
 void Engine::write_signal_free_files(Call& c) {
   const int r = c.opt.iresid, p = c.opt.ipower;
+  work_.starred.fill(0);
   create_series_file(c, work_.data, signal_free_suffix(FirstPassFile::data, r, p));
   create_series_file(c, work_.curves, signal_free_suffix(FirstPassFile::curves, r, p));
   create_series_file(c, work_.indices, signal_free_suffix(FirstPassFile::indices, r, p));
@@ -74,23 +77,35 @@ void Engine::write_signal_free_files(Call& c) {
     const int first = d.iyrs.first(i);
     const int n = d.iyrs.length(i);
     REAL* ind = sf_.sfind.col(i) + (first - call_.ify);
-    write_series(con, work_.data, id, first, n, sf_.rawfin.col(i), cap, "ssfraw");
-    write_series(con, work_.curves, id, first, n, sf_.crvfin.col(i), cap, "ssfcrv");
-    write_series(con, work_.indices, id, first, n, ind, cap, "ssfind");
+    write_series(con, work_.data, work_.starred[0], id, first, n, sf_.rawfin.col(i), cap, "ssfraw");
+    write_series(con, work_.curves, work_.starred[1], id, first, n, sf_.crvfin.col(i), cap, "ssfcrv");
+    write_series(con, work_.indices, work_.starred[2], id, first, n, ind, cap, "ssfind");
   }
-  work_.data.close();
-  work_.curves.close();
-  work_.indices.close();
+  close_series_files(c);
+}
+
+// Closes the series files; each that holds values written as asterisks is named with their
+// count on the screen and in the run log. Restart calls write to the first-pass files after
+// they were closed, which writes nothing and warns of nothing.
+void Engine::close_series_files(Call& c) {
+  OutFile* files[] = {&work_.data, &work_.curves, &work_.indices};
+  for (std::size_t k = 0; k < work_.starred.size(); ++k) {
+    if (files[k]->is_open() && work_.starred[k] > 0)
+      warn_output(c.io.con, c.io.log, starred_warning(files[k]->name(), work_.starred[k]));
+    work_.starred[k] = 0;
+    files[k]->close();
+  }
 }
 
 void Engine::write_first_pass_series(Call& c, int i, int n) {
   CallState& s = call_;
   const std::string& id = c.d.serid[static_cast<std::size_t>(i - 1)];
   const int first = c.d.iyrs.first(i);
-  write_series(c.io.con, work_.data, id, first, n, s.xraw.data(), build_.maxyrs, "stdraw");
-  write_series(c.io.con, work_.curves, id, first, n, s.xcrv.data(), build_.maxyrs, "stdcrv");
+  const int cap = build_.maxyrs;
+  write_series(c.io.con, work_.data, work_.starred[0], id, first, n, s.xraw.data(), cap, "stdraw");
+  write_series(c.io.con, work_.curves, work_.starred[1], id, first, n, s.xcrv.data(), cap, "stdcrv");
   if (c.opt.iopt != 0)
-    write_series(c.io.con, work_.indices, id, first, n, s.xind.data(), build_.maxyrs, "stdind");
+    write_series(c.io.con, work_.indices, work_.starred[2], id, first, n, s.xind.data(), cap, "stdind");
 }
 
 }  // namespace mvk

@@ -63,7 +63,7 @@ void Engine::final_chronologies(Call& c) {
   const std::string title =
       (robust ? "Robust Original & Signal Free Chronology, Iter =" : "Original & Signal Free Chronology, Iter =") +
       fmt::I(work_.niter, 3);
-  const bool raw = sf_.iopt_call == 0;
+  const bool raw = first_.raw;
   Plot1Data p = index_plot(d.crnorig.col(1), d.crnsf.col(1), work_.seglen.data(), title, 2);
   p.legend1 = raw ? "Original RAW Chronology" : "Original STD Chronology";
   p.legend2 = raw ? "Mean Adjust RAW Chron" : "Signal Free STD Chron";

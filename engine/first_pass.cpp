@@ -46,6 +46,7 @@ void Engine::entry(Call& c) {
   s.rchist.reset();
   s.dorbar = c.opt.nrbar != 0;
   s.first = c.proto.nrestart == 0;
+  if (s.first) first_.raw = c.opt.iopt == 0;
   s.redo_entry = c.proto.iredo != 0;
   s.ify = d.iyrs(d.ns + 1, 1);
   s.ily = d.iyrs(d.ns + 1, 2);
@@ -109,9 +110,7 @@ void Engine::first_detrending(Call& c) {
   SeriesData& d = c.d;
   for (int i = 1; i <= d.ns; ++i) detrend_series(c, i);
   if (c.proto.ircs != 0) plt2(c.io.con, c.io.plot, Plt2Data{view(d.indmat), d.ns, view(d.iyrs), kEmpty});
-  work_.data.close();
-  work_.curves.close();
-  work_.indices.close();
+  close_series_files(c);
   move_to_calendar_rows(c);
 }
 

@@ -114,13 +114,9 @@ bool happy(Console& con, const char* again) {
 void Engine::rbar_phase(Call& c, RbarWhich which) {
   CallState& s = call_;
   SeriesData& d = c.d;
-  if (which == RbarWhich::Standard) {
-    // The option before the signal-free phase turns 0 into 6, and a step of one year.
-    s.rbar_raw = c.opt.iopt == 0;
-    s.rbar_overlap = c.opt.nrbar - 1;
-  }
+  if (which == RbarWhich::Standard) s.rbar_overlap = c.opt.nrbar - 1;  // a step of one year
   const RbarPhaseLayout& p =
-      kPhaseLayouts[which == RbarWhich::SignalFree ? 1 : 0][s.rbar_raw ? 1 : 0];
+      kPhaseLayouts[which == RbarWhich::SignalFree ? 1 : 0][first_.raw ? 1 : 0];
   // Questions, plots and messages: the signal-free phase always, the standard one only in a
   // call with nrestart 0.
   const bool shown = which == RbarWhich::SignalFree || s.first;

@@ -44,6 +44,17 @@ bool unweighted_option(int iopt) {
 // The fallback of a series whose fit is not stable from one iteration to the next.
 bool unstable(int now, int before) { return now != before || before == kMeanCode; }
 
+// Residual signal-free measurements below 0 are lifted as a whole until the smallest is 0:
+// taking a chronology of about 1 out of narrow rings leaves negative "measurements", and a
+// curve fitted to those removes too much signal, so that the iterations run away.
+void lift_to_zero(REAL* x, int n) {
+  REAL v = kNoMinimum;
+  for (int j = 0; j < n; ++j)
+    if (x[j] < 0.0f && x[j] < v) v = x[j];
+  if (v < 0.0f)
+    for (int j = 0; j < n; ++j) x[j] += std::fabs(v);
+}
+
 }  // namespace
 
 void Engine::reserve_signal_free() {
@@ -200,14 +211,7 @@ void Engine::sf_series(Call& c, int i, int k, Console& con, CurveFitWork& fits, 
   w.fit(n);
   REAL* x = w.x.data();
   sf_measurements(c, i, x);
-  if (opt.iresid == 1) {
-    // The smallest value is lifted to 0 when the residuals went below it.
-    REAL v = kNoMinimum;
-    for (int j = 0; j < n; ++j)
-      if (x[j] < 0.0f && x[j] < v) v = x[j];
-    if (v < 0.0f)
-      for (int j = 0; j < n; ++j) x[j] += std::fabs(v);
-  }
+  if (opt.iresid == 1) lift_to_zero(x, n);
 
   REAL* curve = w.curve.data();
   const CurveParams par{opt.ralpha, opt.spstiff, opt.endopt};
@@ -254,6 +258,7 @@ void Engine::sf_rcs(Call& c, int k) {
   RunOptions& opt = c.opt;
   for (int i = 1; i <= d.ns; ++i) {
     sf_measurements(c, i, sf_.sfmat.col(i));
+    if (opt.iresid == 1) lift_to_zero(sf_.sfmat.col(i), d.iyrs.length(i));
     carry_.fitopt(i, k + 1) = opt.iopt;
   }
   sf_rcs_fit(c, opt.iopt, k, false);

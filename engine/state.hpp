@@ -89,10 +89,9 @@ struct CallState {
   Rcpar rcpar{};
   bool plotrings = false;
   RcHistory rchist;
-  // Running RBAR: overlap handed to runbar and whether the call came with option 0 (raw
-  // data), both noted by the standard chronology's phase for the signal-free one.
+  // Running RBAR: overlap handed to runbar, noted by the standard chronology's phase for the
+  // signal-free one.
   int rbar_overlap = 0;
-  bool rbar_raw = false;
 };
 
 // Group 2: computed in a call with nrestart 0, used by the restart calls that follow.
@@ -101,6 +100,9 @@ struct FirstPass {
   int nyr1 = 0;           // years after the depth-1 stretch (all years when there is none)
   int nyr5 = 0;           // years after the stretch of depth 5 or less
   Reserved<REAL> crnadj;  // first-pass chronology after both mean adjustments
+  // The call came with option 0 (raw data). A restart call comes with the option that the
+  // signal-free phase turned 0 into, and names its tables and chronologies as this one did.
+  bool raw = false;
 };
 
 // Group 3: carried from iteration to iteration, over the end of the loop and into the next call.
@@ -129,6 +131,7 @@ struct Workspace {
   std::optional<CurveFitWork> fits;
   std::optional<RcsWork> rcs;
   OutFile data, curves, indices;  // first-pass series files
+  std::array<int, 3> starred{};   // values written to each of them as asterisks
   // Running RBAR and stabilisation phases.
   Reserved<REAL> eps_run, eps_const;  // EPS per year from the running and constant-sample RBAR
   RunbarWork runbar;

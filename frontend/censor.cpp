@@ -235,7 +235,7 @@ std::string censored_name(const std::string& fname, const CensorChoice& c) {
   return output_name(fname, suffix + ".txt");
 }
 
-void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::string& fname) {
+void savcen(Console& con, OutFile& log, const CensorChoice& c, SeriesData& d, const std::string& fname) {
   const std::string name = censored_name(fname, c);
   OutFile out;
   create_output(con, out, name, "File for censored data");
@@ -255,6 +255,7 @@ void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::strin
   io.x = d.rwsave.col(1);
   io.nmax = d.maxyrs;
   io.tag = tag + "  ";
+  int starred = 0;
   for (int i = 1; i <= d.ns; ++i) {
     io.id = d.serid[i - 1];
     io.iyr1 = d.iyrs(i, 1);
@@ -262,9 +263,11 @@ void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::strin
     const int rows = rows_of(d, io.n);
     std::copy(d.rwmat.col(i), d.rwmat.col(i) + rows, io.x);
     trrw(con, SeriesMode::mw, io);
+    starred += io.starred;
     out.check();
   }
   out.close();
+  if (starred > 0) warn_output(con, log, starred_warning(name, starred));
 }
 
 void copy_to_rwsave(SeriesData& d) {
@@ -426,7 +429,7 @@ CensorChoice censoring(Console& con, OutFile& log, SeriesData& d, const std::str
     log.blank();
     log.put(" " + logline);
     d.derive_span();
-    savcen(con, c, d, fname);
+    savcen(con, log, c, d, fname);
     break;
   }
   copy_to_rwsave(d);

@@ -34,7 +34,8 @@ void truncate_after(Console& con, int year, SeriesData& d);
 // Name of the censored data set of a choice (answers 2 to 7).
 std::string censored_name(const std::string& fname, const CensorChoice& c);
 // Writes the censored data set; puts the censor code into columns 85-88 of the title lines.
-void savcen(Console& con, const CensorChoice& c, SeriesData& d, const std::string& fname);
+// Values too wide for their fields are counted in a warning on the screen and in the run log.
+void savcen(Console& con, OutFile& log, const CensorChoice& c, SeriesData& d, const std::string& fname);
 // Series k of rwmat into column k+1 of rwsave, rows 1 to last - first + 1.
 void copy_to_rwsave(SeriesData& d);
 

@@ -51,7 +51,7 @@ void write_column_file(Console& con, const SeriesData& d, bool raw_adj, bool sta
   f.close();
 }
 
-void write_decadal_file(Console& con, SeriesData& d, bool raw_adj, bool stabilised,
+void write_decadal_file(Console& con, OutFile& log, SeriesData& d, bool raw_adj, bool stabilised,
                         std::string_view fname, SummaryFiles* summary) {
   OutFile f;
   create_output(con, f, output_name(fname, "_crns_tuc.txt"));
@@ -77,6 +77,9 @@ void write_decadal_file(Console& con, SeriesData& d, bool raw_adj, bool stabilis
     s.out = &block;
     s.tag = fmt::A(c.tag, 6);
     trrw(con, SeriesMode::iw, s);
+    if (s.clamped > 0)
+      warn_output(con, log, " WARNING: series " + fmt::A(s.id, 8) + ":" + fmt::I(s.clamped, 6) +
+                                " index values or sample depths did not fit the file's fields and were clamped");
     f.os() << block.str();
     f.check();
     if (summary) {
@@ -123,12 +126,12 @@ std::string chronology_id(std::string_view fname) {
   return fmt::A(fmt::A(fname, 6), 8);
 }
 
-void write_chronology_files(Console& con, SeriesData& d, const RunOptions& opt,
+void write_chronology_files(Console& con, OutFile& log, SeriesData& d, const RunOptions& opt,
                             std::string_view fname, SummaryFiles* summary) {
   const bool raw_adj = opt.iopt == 0;
   const bool stabilised = opt.nrbar >= 1;
   write_column_file(con, d, raw_adj, stabilised, fname);
-  write_decadal_file(con, d, raw_adj, stabilised, fname, summary);
+  write_decadal_file(con, log, d, raw_adj, stabilised, fname, summary);
 }
 
 }  // namespace mvk

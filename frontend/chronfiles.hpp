@@ -38,7 +38,9 @@ struct SummaryFiles {
 // Writes base name + "_crns_col.txt" and base name + "_crns_tuc.txt". Title lines 2 and 3 keep
 // the last tag written. A file that cannot be created ends the run with a failure status.
 // With summary files, every block of the decadal file is also written to the one of its kind.
-void write_chronology_files(Console& con, SeriesData& d, const RunOptions& opt,
+// A chronology whose values or depths had to be clamped into their fields is named with their
+// count on the screen and in the run log.
+void write_chronology_files(Console& con, OutFile& log, SeriesData& d, const RunOptions& opt,
                             std::string_view fname, SummaryFiles* summary = nullptr);
 
 }  // namespace mvk

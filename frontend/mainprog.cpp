@@ -331,7 +331,7 @@ namespace {
   Plotter plot;
   RunLoopIo io{build, con, log, plot, fname};
   run_loop(io, d, opt, proto, engine);
-  write_chronology_files(con, d, opt, fname);
+  write_chronology_files(con, log, d, opt, fname);
   spectral_analysis(con, plot, d, opt, fname, build);
 
   log.close();

@@ -97,8 +97,21 @@ void spectral_analysis(Console& con, Plotter& pl, const SeriesData& d, const Run
     return;
   }
 
-  plt6(con, pl, Plt6Data{view(specmat), 3, nfreq, tx.full1, tx.full2});
-  plt6(con, pl, Plt6Data{view(specmat), 3, nf10, tx.low1, tx.low2});
+  // A plot of one frequency has no width to draw in (a short record leaves a single
+  // frequency of 0.1 cycles a year or less): it is left out, and that is told once.
+  bool left_out = false;
+  for (const Plt6Data& p : {Plt6Data{view(specmat), 3, nfreq, tx.full1, tx.full2},
+                            Plt6Data{view(specmat), 3, nf10, tx.low1, tx.low2}}) {
+    if (p.nf < 2) {
+      left_out = true;
+      continue;
+    }
+    plt6(con, pl, p);
+  }
+  if (left_out) {
+    con.blank();
+    con.put(" Spectrum plots of fewer than two frequencies are left out");
+  }
 
   file.put(tx.header);
   for (int j = 1; j <= nfreq; ++j)

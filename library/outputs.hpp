@@ -24,4 +24,15 @@ inline void create_output(Console& con, OutFile& file, const std::string& name,
   Console::stop(kExitAbnormal);
 }
 
+// A warning about a result file, on the screen and in the run log when it is open, each
+// after an empty line: the screen's line may still hold a prompt, and the warning starts a
+// line of its own.
+inline void warn_output(Console& con, OutFile& log, const std::string& text) {
+  con.blank();
+  con.put(text);
+  if (!log.is_open()) return;
+  log.blank();
+  log.put(text);
+}
+
 }  // namespace mvk

@@ -242,7 +242,8 @@ TEST(CensoredData, CodeGoesIntoTheTitleLinesForTheRestOfTheRun) {
   d.title = {"Site W", "", std::string(84, '-') + "abcdefgh"};
   e2e::TempDir dir;
   const std::string fname = (dir.path() / "w.rwl").string();
-  auto r = drive("", [&](mvk::Console& con) { mvk::savcen(con, {'6', 1812, 0}, d, fname); });
+  mvk::OutFile log;
+  auto r = drive("", [&](mvk::Console& con) { mvk::savcen(con, log, {'6', 1812, 0}, d, fname); });
   EXPECT_FALSE(r.stopped);
   const std::string t1 = "Site W" + std::string(78, ' ') + "TRNA" + std::string(12, ' ');
   const std::string t2 = std::string(84, ' ') + "TRNA" + std::string(12, ' ');
@@ -378,9 +379,13 @@ TEST_F(CensorMenu, ACensoringIsLoggedAndFollowedByTheCensoredStatistics) {
   EXPECT_EQ(d.ify, 1600);
   EXPECT_EQ(d.ily, 1749);
   EXPECT_EQ(d.nyr, 150);
+  // The cells hold 10000 + year and more (mm): no value fits the censored file's fields.
+  const std::string stars = " WARNING: file " + (log.dir().path() / "site_mxsy=1650.txt").string() +
+                            ":   180 values did not fit their fields and were written as asterisks\n";
   EXPECT_TRUE(
       e2e::same_lines("\n"
                       " DATA ARE CENSORED BY MAXIMUM START YEAR:  1650\n"
+                      "\n" + stars +
                       "\n"
                       " CENSORED DATA SET              MIN   25%   MED   75%   MAX\n"
                       " SEGMENT LENGTH STATISTICS:      80    80    90   100   100\n"

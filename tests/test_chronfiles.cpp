@@ -120,6 +120,7 @@ TEST(ChronologyFiles, ColumnAndDecadalFilesOfEveryHeaderVariant) {
   for (const Variant& v : kVariants) {
     SCOPED_TRACE(testing::Message() << "iopt " << v.iopt << " nrbar " << v.nrbar);
     HandSet h;
+    mvk::OutFile log;  // closed: the run log of a run that has none
     mvk::RunOptions opt;
     opt.iopt = v.iopt;
     opt.nrbar = v.nrbar;
@@ -128,7 +129,7 @@ TEST(ChronologyFiles, ColumnAndDecadalFilesOfEveryHeaderVariant) {
     {
       InDir in(dir.path());
       auto r = drive("", [&](mvk::Console& con) {
-        mvk::write_chronology_files(con, h.d, opt, mvk::fmt::A("site.rwl", 50));
+        mvk::write_chronology_files(con, log, h.d, opt, mvk::fmt::A("site.rwl", 50));
       });
       EXPECT_FALSE(r.stopped);
       screen = r.out;
@@ -158,6 +159,7 @@ TEST(ChronologyFiles, ChronologyIdIsTheFirstSixCharactersOfTheName) {
 // with the chronology id, the data set's years and the values to the file's 0.001.
 TEST(ChronologyFiles, DecadalFileReadsBackThroughTheIndexLayout) {
   HandSet h;
+  mvk::OutFile log;  // closed: the run log of a run that has none
   mvk::RunOptions opt;
   opt.iopt = 6;
   opt.nrbar = 51;
@@ -165,7 +167,7 @@ TEST(ChronologyFiles, DecadalFileReadsBackThroughTheIndexLayout) {
   {
     InDir in(dir.path());
     drive("", [&](mvk::Console& con) {
-      mvk::write_chronology_files(con, h.d, opt, mvk::fmt::A("site.rwl", 50));
+      mvk::write_chronology_files(con, log, h.d, opt, mvk::fmt::A("site.rwl", 50));
     });
   }
   std::ifstream unit(dir / "site_crns_tuc.txt");
@@ -191,11 +193,12 @@ TEST(ChronologyFiles, DecadalFileReadsBackThroughTheIndexLayout) {
 
 TEST(ChronologyFiles, FileThatCannotBeCreatedStopsWithItsName) {
   HandSet h;
+  mvk::OutFile log;  // closed: the run log of a run that has none
   mvk::RunOptions opt;
   e2e::TempDir dir;
   InDir in(dir.path());
   auto r = drive("", [&](mvk::Console& con) {
-    mvk::write_chronology_files(con, h.d, opt, mvk::fmt::A("nodir/site.rwl", 50));
+    mvk::write_chronology_files(con, log, h.d, opt, mvk::fmt::A("nodir/site.rwl", 50));
   });
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 1);

@@ -94,9 +94,14 @@ TEST_P(SpectrumCases, EstimatesOverTheWellReplicatedYearsAndTheFileColumnByColum
   ASSERT_EQ(static_cast<int>(c.field(3)), e.nspec);
   SpectrumRun r(c);
   r.run();
-  EXPECT_EQ(menus_shown(r.screen), 2) << r.screen;
-  // The second plot shows the frequencies up to 0.1: its x range ends there.
-  EXPECT_FLOAT_EQ(r.pl.plt6.xmax, static_cast<REAL>(e.nf10 - 1) / static_cast<REAL>(2 * (e.nfreq - 1)));
+  // The second plot shows the frequencies up to 0.1: its x range ends there. With frequency
+  // 0 alone it is left out (and that is told), and the range is the first plot's, to 0.5.
+  const bool low_drawn = e.nf10 >= 2;
+  EXPECT_EQ(menus_shown(r.screen), low_drawn ? 2 : 1) << r.screen;
+  EXPECT_EQ(r.screen.find(" Spectrum plots of fewer than two frequencies are left out\n") == std::string::npos,
+            low_drawn);
+  const int last = low_drawn ? e.nf10 : e.nfreq;
+  EXPECT_FLOAT_EQ(r.pl.plt6.xmax, static_cast<REAL>(last - 1) / static_cast<REAL>(2 * (e.nfreq - 1)));
 
   const std::vector<std::string> f = r.file();
   ASSERT_EQ(static_cast<int>(f.size()), 1 + e.nfreq);

@@ -20,7 +20,7 @@ namespace {
 
 std::string write(SeriesMode mode, const std::string& id, int iyr1, std::vector<REAL> x,
                   std::vector<int> depth = {}, const std::string& tag = "stdraw",
-                  std::string* screen = nullptr) {
+                  std::string* screen = nullptr, SeriesIO* done = nullptr) {
   CapturedConsole io;
   std::ostringstream out;
   SeriesIO s;
@@ -35,6 +35,7 @@ std::string write(SeriesMode mode, const std::string& id, int iyr1, std::vector<
   s.tag = tag;
   mvk::trrw(io.con, mode, s);
   if (screen) *screen = io.text();
+  if (done) *done = s;
   return out.str();
 }
 
@@ -162,15 +163,53 @@ TEST(TrrwWrite, IndexDepthOneWhenFirstDepthIsZero) {
 
 TEST(TrrwWrite, IndexValuesAndDepthsOutOfTheirFieldsAreClamped) {
   std::string screen;
-  const std::string out =
-      write(SeriesMode::iw, "S", 2000, {9.995f, 12.5f, -1.5f, 1.0f, 9.989f}, {5, 1500, 3, -200, 4}, "stdcrn", &screen);
+  SeriesIO done;
+  const std::string out = write(SeriesMode::iw, "S", 2000, {9.995f, 12.5f, -1.5f, 1.0f, 9.989f},
+                                {5, 1500, 3, -200, 4}, "stdcrn", &screen, &done);
   EXPECT_EQ(out.substr(10, 35), "9989  59989999-999  31000-999989  4");
-  EXPECT_NE(screen.find("WARNING: series S       :     5 index values or sample depths"), std::string::npos);
+  // The count is the caller's to report, with the file it writes.
+  EXPECT_EQ(done.clamped, 5);
+  EXPECT_EQ(done.starred, 0);
+  EXPECT_EQ(screen, "");
   // Everything reads back as data: five values, no early end.
   auto r = read_all(SeriesMode::ir, out);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].x.size(), 5u);
   EXPECT_EQ(r[0].depth, (std::vector<int>{5, 999, 3, -99, 4}));
+}
+
+// Ring widths whose thousandths need more than the 6 columns of their field are written as
+// asterisks and counted; the widest values that fit are written as they are.
+TEST(TrrwWrite, RingWidthsTooWideForTheirFieldsAreCountedAsAsterisks) {
+  struct Case {
+    REAL value;
+    const char* field;
+    int starred;
+  };
+  const Case cases[] = {
+      {999.999f, "999999", 0},   {1000.0f, "******", 1},  {1123.0f, "******", 1},
+      {-99.999f, "-99999", 0},   {-100.0f, "******", 1},  {1.0e30f, "******", 1},
+      {0.5f, "   500", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    SeriesIO done;
+    std::string screen;
+    const std::string out = write(SeriesMode::mw, "S", 2000, {c.value}, {}, "stdraw", &screen, &done);
+    EXPECT_EQ(out.substr(12, 6), c.field);
+    EXPECT_EQ(done.starred, c.starred);
+    EXPECT_EQ(done.clamped, 0);
+    EXPECT_EQ(screen, "");
+  }
+  // Counted over the whole series, across lines.
+  SeriesIO done;
+  std::vector<REAL> x(25, 1.0f);
+  x[0] = x[12] = x[24] = 2000.0f;
+  const std::string out = write(SeriesMode::mw, "S", 2000, x, {}, "stdraw", nullptr, &done);
+  EXPECT_EQ(done.starred, 3);
+  std::size_t fields = 0;
+  for (auto p = out.find("******"); p != std::string::npos; p = out.find("******", p + 6)) ++fields;
+  EXPECT_EQ(fields, 3u);
 }
 
 TEST(TrrwRead, RingWidthUnitsFollowEachSeriesMarker) {

@@ -229,7 +229,9 @@ void write_rw(SeriesIO& s) {
       }
       long long v = thousandths(s.x[k - 1]);
       if (v == 999) v = 1000;
-      rec += fmt::I(v, 6);
+      const std::string f = fmt::I(v, 6);
+      if (f[0] == '*') ++s.starred;
+      rec += f;
     }
     if (used == 10) rec += "  " + fmt::A(s.tag, 6);
     out << rec << '\n';
@@ -239,7 +241,7 @@ void write_rw(SeriesIO& s) {
   }
 }
 
-void write_index(Console& con, SeriesMode mode, SeriesIO& s) {
+void write_index(SeriesMode mode, SeriesIO& s) {
   if (s.n < 1) return;
   std::ostream& out = *s.out;
   const bool cr = mode == SeriesMode::cr;
@@ -282,12 +284,14 @@ void write_index(Console& con, SeriesMode mode, SeriesIO& s) {
     year = year - first + 11;
     first = 1;
   }
-  if (s.clamped > 0)
-    con.put(" WARNING: series " + fmt::A(s.id, 8) + ":" + fmt::I(s.clamped, 6) +
-            " index values or sample depths did not fit the file's fields and were clamped");
 }
 
 }  // namespace
+
+std::string starred_warning(const std::string& file, int count) {
+  return " WARNING: file " + file + ":" + fmt::I(count, 6) +
+         " values did not fit their fields and were written as asterisks";
+}
 
 int rw_first_slots(int iyr1) {
   const int r = rem10(iyr1);
@@ -304,7 +308,7 @@ int index_first_slot(int iyr1) {
 void trrw(Console& con, SeriesMode mode, SeriesIO& s) {
   s.ttl = kBlank100;
   s.too_long = s.no_marker = s.bad_values = false;
-  s.clamped = 0;
+  s.clamped = s.starred = 0;
   switch (mode) {
     case SeriesMode::mr:
     case SeriesMode::ir:
@@ -315,7 +319,7 @@ void trrw(Console& con, SeriesMode mode, SeriesIO& s) {
       break;
     case SeriesMode::iw:
     case SeriesMode::cr:
-      write_index(con, mode, s);
+      write_index(mode, s);
       break;
   }
 }

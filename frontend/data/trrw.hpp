@@ -47,10 +47,16 @@ struct SeriesIO {
                            // many non-data lines); its values are kept
   bool bad_values = false; // a free-format series whose values did not read (n = 0)
   int clamped = 0;         // a write: index values or depths brought into their fields
+  int starred = 0;         // a write: ring widths too wide for their fields (asterisks)
 };
 
 // Reads or writes one series. Reading starts at the file's current record; writing appends.
+// A write counts the values it could not write as they are in `clamped` and `starred`; the
+// caller, who knows the file, warns about them.
 void trrw(Console& con, SeriesMode mode, SeriesIO& s);
+
+// The warning for a series file that holds `count` values written as asterisks.
+std::string starred_warning(const std::string& file, int count);
 
 // The number of slots of a series' first decadal line and where its first value stands
 // (1-based), for the ring-width (first slot always 1) and index layouts.
