@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Plots in tests draw under Xvfb.
+# AddressSanitizer and UndefinedBehaviorSanitizer; the tests that share work out over several
+# lanes once more under ThreadSanitizer. Plots in tests draw under Xvfb.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -22,3 +23,11 @@ mkdir -p build-fuzz/corpus
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)
+
+# ThreadSanitizer over the tests whose work is shared out over several lanes: the lane pool,
+# the robust mean and the running RBAR on 1 and 4 lanes, the 400-series engine run. Only the
+# unit tests are built; the running RBAR's kernel is its plain loop here.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE_THREADS=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target mvk_tests_unit
+lanes_tests='^(ParallelFor\..*|RbarKernel\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|SharedSeries\..*)$'
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j"$jobs" -R "$lanes_tests" </dev/null)
