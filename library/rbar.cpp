@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "fmtio.hpp"
 #include "orderstats.hpp"
 #include "parallel.hpp"
+#include "rbar_kernel.hpp"
 
 namespace mvk {
 
@@ -98,54 +98,8 @@ WindowRbar rrbar(const Matrix<REAL>& x, std::vector<REAL>& r, const YearTable& i
 
 namespace {
 
-// Eight single-precision lanes; each lane's arithmetic is ordinary IEEE float arithmetic
-// (no fused multiply-add: the build turns contraction off), so a lane's sum is bit for bit
-// the scalar sum taken in the same order, whichever instruction set runs it.
-typedef float Lanes __attribute__((vector_size(32)));
-constexpr int kLanes = 8;
-constexpr int kBlock = 4;            // series whose cross products are formed together
-constexpr int kSpan = 2 * kLanes;    // later series formed together
-
-// Correlations of series s0 .. s0+3 with every later series t: cross products summed year
-// by year into r[b * mp + t], then divided by sqrt(sxx * syy) as pearsn does. dev holds
-// win rows of mp deviations (padding 0), ss the sums of squares (padding 1). The eight
-// accumulators are named so that they stay in registers; a scalar operand is taken for
-// every lane. No vector crosses a function boundary here: the clones for different
-// instruction sets pass vectors differently.
-__attribute__((target_clones("avx2", "default")))
-void block_correlations(const REAL* dev, const REAL* ss, int mp, int win, int s0, REAL* r) {
-  const int t0 = (s0 + 1) / kSpan * kSpan;
-  for (int t = t0; t < mp; t += kSpan) {
-    Lanes a00 = {}, a01 = {}, a10 = {}, a11 = {}, a20 = {}, a21 = {}, a30 = {}, a31 = {};
-    const REAL* row = dev;
-    for (int k = 0; k < win; ++k, row += mp) {
-      Lanes y0, y1;
-      std::memcpy(&y0, row + t, sizeof y0);
-      std::memcpy(&y1, row + t + kLanes, sizeof y1);
-      const REAL x0 = row[s0], x1 = row[s0 + 1], x2 = row[s0 + 2], x3 = row[s0 + 3];
-      a00 += x0 * y0;
-      a01 += x0 * y1;
-      a10 += x1 * y0;
-      a11 += x1 * y1;
-      a20 += x2 * y0;
-      a21 += x2 * y1;
-      a30 += x3 * y0;
-      a31 += x3 * y1;
-    }
-    const Lanes acc[kBlock][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}};
-    for (int c = 0; c < 2; ++c) {
-      Lanes syy;
-      std::memcpy(&syy, ss + t + c * kLanes, sizeof syy);
-      for (int b = 0; b < kBlock; ++b) {
-        const Lanes q = ss[s0 + b] * syy;
-        Lanes root;
-        for (int l = 0; l < kLanes; ++l) root[l] = std::sqrt(q[l]);
-        const Lanes cr = acc[b][c] / root;
-        std::memcpy(r + static_cast<std::size_t>(b) * mp + t + c * kLanes, &cr, sizeof cr);
-      }
-    }
-  }
-}
+using rbar_kernel::kBlock;
+using rbar_kernel::kSpan;
 
 // Positive correlations among the series that cover the window, in the pair order of rrbar.
 // Each series' deviations from its window mean and their sum of squares are formed once;
@@ -189,7 +143,7 @@ WindowRbar window_fast(const Matrix<REAL>& x, const YearTable& iyrs, int ns, int
 
   REAL* r = w.acc.data();
   for (int s0 = 0; s0 < m - 1; s0 += kBlock) {
-    block_correlations(dev, w.ss.data(), mp, win, s0, r);
+    rbar_kernel::correlations(dev, w.ss.data(), mp, win, s0, r);
     for (int b = 0; b < kBlock && s0 + b < m - 1; ++b) {
       const REAL* rs = r + static_cast<std::size_t>(b) * mp;
       sums.add_run(rs + s0 + b + 1, m - (s0 + b + 1));

@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Plots in tests draw under Xvfb.
+# AddressSanitizer and UndefinedBehaviorSanitizer; the tests that share work out over several
+# lanes once more under ThreadSanitizer. Plots in tests draw under Xvfb. Every build treats
+# warnings as errors.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 bash scripts/setup.sh
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
 cmake --build build -j"$jobs"
 (cd build && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)
 
 # The readers under libFuzzer for a minute, built with clang in a folder of their own.
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMVK_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+  -DMVK_FUZZ=ON -DBUILD_TESTING=OFF "$werror" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target mvk_fuzz_readers
 mkdir -p build-fuzz/corpus
 (cd build-fuzz && ./mvk_fuzz_readers -max_total_time=60 -print_final_stats=1 corpus ../tests/fuzz/seeds)
 
 # Debug keeps the assertions; -O1 keeps whole engine runs under the sanitizers quick enough.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE=ON "$werror" >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)
+
+# ThreadSanitizer over the tests whose work is shared out over several lanes: the lane pool,
+# the robust mean and the running RBAR on 1 and 4 lanes, the 400-series engine run. Only the
+# unit tests are built; the running RBAR's kernel is its plain loop here.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE_THREADS=ON "$werror" >/dev/null
+cmake --build build-tsan -j"$jobs" --target mvk_tests_unit
+lanes_tests='^(ParallelFor\..*|RbarKernel\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|SharedSeries\..*)$'
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j"$jobs" -R "$lanes_tests" </dev/null)

@@ -41,7 +41,9 @@ TEST(Intfrm, ReadsTheIntegerOrFails) {
     mvk::intfrm(ans, f);
     int v = 0;
     EXPECT_EQ(mvk::read_intfrm(ans, f, v), c.ok) << c.in;
-    if (c.ok) EXPECT_EQ(v, c.v) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(v, c.v) << c.in;
+    }
   }
 }
 

@@ -1,9 +1,12 @@
 // Running RBAR and EPS: the R reference (tests/reference/stats_ref.R), hand-worked values,
 // the screen messages and table layout, the marker for a data set without any usable
-// window, and the fast pair loop against the one over every pair of series.
+// window, the fast pair loop against the one over every pair of series, and the kernel's
+// vector and plain forms against pearsn and each other.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -14,6 +17,7 @@
 
 #include "fmtio.hpp"
 #include "rbar.hpp"
+#include "rbar_kernel.hpp"
 #include "console_capture.hpp"
 #include "literal_forms.hpp"
 #include "refdata.hpp"
@@ -295,6 +299,93 @@ TEST(Runbar, FastLoopEqualsEveryPairLoop) {
       }
     }
   }
+}
+
+// The window of the fast form as its kernel takes it: m series of win random values with a
+// common signal (one series constant, one running against the signal), laid out year by
+// series over mp columns; deviations and sums of squares formed as pearsn's first pass forms
+// them. raw keeps each series' values for pearsn.
+struct KernelWindow {
+  int m, win, mp;
+  std::vector<std::vector<REAL>> raw;
+  std::vector<REAL> dev, ss;
+  KernelWindow(int m_, int win_, unsigned seed) : m(m_), win(win_) {
+    using mvk::rbar_kernel::kBlock, mvk::rbar_kernel::kSpan;
+    mp = (m + kBlock + kSpan - 1) / kSpan * kSpan;
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> g(0, 1);
+    std::vector<float> sig(static_cast<std::size_t>(win));
+    for (auto& v : sig) v = g(rng);
+    raw.assign(static_cast<std::size_t>(m), std::vector<REAL>(static_cast<std::size_t>(win)));
+    for (int s = 0; s < m; ++s)
+      for (int k = 0; k < win; ++k) {
+        const float sign = s % 5 == 3 ? -1.0f : 1.0f;
+        raw[s][k] = s == 1 ? 0.75f : 100.0f + 30.0f * sign * sig[k] + 20.0f * g(rng);
+      }
+    dev.assign(static_cast<std::size_t>(mp) * win, 0.0f);
+    ss.assign(static_cast<std::size_t>(mp), 1.0f);
+    for (int s = 0; s < m; ++s) {
+      REAL sum = 0.0f;
+      for (int k = 0; k < win; ++k) sum += raw[s][k];
+      const REAL mean = sum / static_cast<REAL>(win);
+      REAL q = 0.0f;
+      for (int k = 0; k < win; ++k) {
+        const REAL d = raw[s][k] - mean;
+        dev[static_cast<std::size_t>(k) * mp + s] = d;
+        q += d * d;
+      }
+      ss[s] = q;
+    }
+  }
+};
+
+std::uint32_t bits(REAL v) { return std::bit_cast<std::uint32_t>(v); }
+
+// Windows of 3 to 45 series (one to three spans of columns, blocks ending inside the padding)
+// over short and long windows.
+const std::tuple<int, int, unsigned> kKernelCases[] = {
+    {3, 3, 1}, {4, 21, 2}, {12, 21, 3}, {13, 31, 4}, {16, 7, 5}, {29, 51, 6}, {45, 101, 7}};
+
+// Every correlation of a series with a later one is bit for bit that of pearsn on the raw
+// values, including the constant series' (0 / 0).
+TEST(RbarKernel, PlainLoopGivesPearsnBitForBit) {
+  using mvk::rbar_kernel::kBlock;
+  for (auto [m, win, seed] : kKernelCases) {
+    SCOPED_TRACE(testing::Message() << m << " series, window " << win);
+    KernelWindow w(m, win, seed);
+    std::vector<REAL> r(static_cast<std::size_t>(kBlock) * w.mp);
+    for (int s0 = 0; s0 < m - 1; s0 += kBlock) {
+      mvk::rbar_kernel::correlations_plain(w.dev.data(), w.ss.data(), w.mp, win, s0, r.data());
+      for (int b = 0; b < kBlock && s0 + b < m - 1; ++b)
+        for (int t = s0 + b + 1; t < m; ++t) {
+          const REAL want = mvk::pearsn(w.raw[s0 + b].data(), w.raw[t].data(), win).r;
+          EXPECT_EQ(bits(r[static_cast<std::size_t>(b) * w.mp + t]), bits(want))
+              << "series " << s0 + b + 1 << " and " << t + 1;
+        }
+    }
+  }
+}
+
+// The vector form writes exactly the cells the plain loop writes, with the same bits.
+TEST(RbarKernel, LanesEqualPlainLoopBitForBit) {
+#if MVK_RBAR_LANES
+  using mvk::rbar_kernel::kBlock;
+  const REAL poison = -12345.0f;
+  for (auto [m, win, seed] : kKernelCases) {
+    SCOPED_TRACE(testing::Message() << m << " series, window " << win);
+    KernelWindow w(m, win, seed);
+    const std::size_t n = static_cast<std::size_t>(kBlock) * w.mp;
+    for (int s0 = 0; s0 < m - 1; s0 += kBlock) {
+      std::vector<REAL> plain(n, poison), lanes(n, poison);
+      mvk::rbar_kernel::correlations_plain(w.dev.data(), w.ss.data(), w.mp, win, s0, plain.data());
+      mvk::rbar_kernel::correlations_lanes(w.dev.data(), w.ss.data(), w.mp, win, s0, lanes.data());
+      for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(bits(lanes[i]), bits(plain[i])) << "block at " << s0 << ", cell " << i;
+    }
+  }
+#else
+  GTEST_SKIP() << "this build has the plain loop only";
+#endif
 }
 
 }  // namespace

@@ -162,7 +162,9 @@ TEST(Rcurve, UsesOnlyTheAgesOfItsDataSet) {
       EXPECT_EQ(len, rclen);
       EXPECT_EQ(std::vector<REAL>(raw.begin(), raw.begin() + nout), raw1);
       EXPECT_EQ(std::vector<REAL>(fit.begin(), fit.begin() + nout), fit1);
-      if (o.code != -1) EXPECT_EQ(raw1, mvf);  // -1 returns the rescaled differences
+      if (o.code != -1) {
+        EXPECT_EQ(raw1, mvf);  // -1 returns the rescaled differences
+      }
       for (int k = agestart; k < rclen - (o.code == -1 ? 1 : 0); ++k)
         ASSERT_TRUE(std::isfinite(fit1[k])) << "age " << k + 1;
       for (int k = 0; k < agestart; ++k) EXPECT_EQ(fit1[k], mvk::kEmpty);

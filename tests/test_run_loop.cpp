@@ -73,8 +73,11 @@ std::unique_ptr<LoopRun> run(std::vector<Step> steps, const RunOptions& opt,
     // Every pass hands over the censored measurements plus only this pass's constant, the
     // curve floor, the last years, and an index matrix empty over the data set.
     for (int k = 1; k <= d.ns; ++k) {
-      for (int j = 1; j <= d.iyrs.length(k); ++j)
-        if (o.ipower == 0) EXPECT_FLOAT_EQ(d.rwmat(j, k), d.rwsave(j, k + 1) + p.addconst);
+      for (int j = 1; j <= d.iyrs.length(k); ++j) {
+        if (o.ipower == 0) {
+          EXPECT_FLOAT_EQ(d.rwmat(j, k), d.rwsave(j, k + 1) + p.addconst);
+        }
+      }
       EXPECT_EQ(d.cfloor[k - 1], 0.02f);
       EXPECT_EQ(d.iyrs(k, 3), d.iyrs(k, 2));
     }
