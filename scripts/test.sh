@@ -32,5 +32,5 @@ cmake --build build-asan -j"$jobs"
 # unit tests are built; the running RBAR's kernel is its plain loop here.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE_THREADS=ON "$werror" >/dev/null
 cmake --build build-tsan -j"$jobs" --target mvk_tests_unit
-lanes_tests='^(ParallelFor\..*|RbarKernel\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|SharedSeries\..*)$'
+lanes_tests='^(ParallelFor\..*|RbarKernel\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|Robsum\.YearsWithoutValuesAreNamedAndCounted|SharedSeries\..*)$'
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j"$jobs" -R "$lanes_tests" </dev/null)
