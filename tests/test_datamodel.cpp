@@ -3,6 +3,7 @@
 
 #include <type_traits>
 
+#include "answers.hpp"
 #include "datamodel.hpp"
 #include "fmtio.hpp"
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "answers.hpp"  // intfrm, read_intfrm
 #include "matrix.hpp"
 #include "parallel.hpp"
 #include "yeartable.hpp"
