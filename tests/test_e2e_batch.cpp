@@ -334,8 +334,9 @@ TEST(BatchE2E, DataSetBeyondTheYearsHeldGoesOnWithTheSeriesKept) {
     EXPECT_EQ(r.out.find(kNormalEnd) != std::string::npos, c.completes) << r.out;
     // The stop names the first year without any series and how many there are, and the batch
     // ends with a failure status.
-    if (!c.completes)
+    if (!c.completes) {
       EXPECT_TRUE(e2e::has_lines(" No series in year 1106; years without any series: 94\n", r.out)) << r.out;
+    }
     EXPECT_EQ(r.status, c.completes ? 0 : 1);
   }
 }
