@@ -22,7 +22,7 @@ void RcHistory::note(int ages, int fits) {
 
 void RcHistory::reset() { m_.fill(kEmpty, 1, used_ages_, 1, 2 * used_fits_); }
 
-Engine::Engine(const Build& build) : build_(build) {
+Engine::Engine(const Build& build) : build_(build), work_(build.maxyrs, build.batch) {
   const int ny = build.maxyrs;
   const int nser = build.maxser;
   CallState& s = call_;
@@ -59,9 +59,6 @@ Engine::Engine(const Build& build) : build_(build) {
   work_.eff.reserve(ny);
   work_.rowlo.reserve(nser);
   work_.rowhi.reserve(nser);
-  work_.fits.emplace(ny, build.batch);
-  work_.rcs.emplace(ny, build.batch);
-  work_.stab.emplace(ny, build.batch);
   reserve_signal_free();
 }
 

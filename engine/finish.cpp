@@ -203,7 +203,7 @@ void Engine::final_rcs_detrending(Call& c) {
     const int years = v <= -kMinSpline ? pctstiff(v, nyr) : v;
     for (int y = 1; y <= nyr; ++y) x[y - 1] = d.crnstab(y, 2);
     REAL p = 0.0f;
-    spline(con, work_.fits->spl, nyr, x, smooth, p, years);
+    spline(con, work_.fits.spl, nyr, x, smooth, p, years);
     work_.xref.fill(1.0f, nyr);
     const std::string legend2 = fmt::tab("Spline in Yrs:", 16) + fmt::I(years, 5);
     Plot1Data pl = index_plot(x, smooth, work_.xref.data(),
@@ -306,7 +306,7 @@ void Engine::closing_plots(Call& c) {
         x[y] = std::max(v, 0.0f);
       }
     }
-    spline1(con, work_.fits->spl, nyr, x, sf_.crndiff.col(k + 1), stiff);
+    spline1(con, work_.fits.spl, nyr, x, sf_.crndiff.col(k + 1), stiff);
   }
   work_.xref.fill(1.0f, nyr);
   const std::string stitle = "Signal Free Chronology Iterations: " + std::to_string(stiff) + "-Yr Splines";

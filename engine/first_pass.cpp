@@ -132,7 +132,7 @@ void Engine::detrend_series(Call& c, int i) {
   int p = 0;
   if (!rcs) {
     const CurveParams par{opt.ralpha, opt.spstiff, opt.endopt};
-    curvefits(c.io.con, *work_.fits, w, curve, n, n, carry_.fitopt(i, 1), par);
+    curvefits(c.io.con, work_.fits, w, curve, n, n, carry_.fitopt(i, 1), par);
   } else {
     p = d.pithoff[static_cast<std::size_t>(i - 1)];
   }

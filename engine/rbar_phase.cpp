@@ -298,14 +298,14 @@ void Engine::spline_stabilise(Call& c, const RbarPhaseLayout& p) {
   const int istab = c.opt.istab;
   const int* depth = c.d.depth.data();
   if (istab == kStabAgeDependent) {
-    stabit(c.io.con, *work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth,
+    stabit(c.io.con, work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth,
            nyr);
     if (!p.logs) return;
     c.io.log.blank();
     c.io.log.put(" DEFAULT AGE-DEPENDENT SPLINE VARIANCE STABILIZATION APPLIED");
   } else if (istab != kStabNone) {
     work_.stiffvec.fill(istab, nyr);
-    stabit1(c.io.con, *work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth,
+    stabit1(c.io.con, work_.stab, work_.stbwork.data(), work_.seglen.data(), s.xraw.data(), depth,
             nyr, work_.stiffvec(1));
     if (!p.logs) return;
     c.io.log.blank();

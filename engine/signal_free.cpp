@@ -170,7 +170,7 @@ void Engine::sf_all_series(Call& c, int k) {
   const int ns = c.d.ns;
   const int lanes = std::min(lanes_for(build_.threads, static_cast<long>(ns) * call_.nyr), std::max(ns, 1));
   if (lanes <= 1) {
-    for (int i = 1; i <= ns; ++i) sf_series(c, i, k, c.io.con, *work_.fits, sf_.scratch);
+    for (int i = 1; i <= ns; ++i) sf_series(c, i, k, c.io.con, work_.fits, sf_.scratch);
     return;
   }
   while (static_cast<int>(sf_.lanes.size()) < lanes)
@@ -193,7 +193,7 @@ void Engine::sf_all_series(Call& c, int k) {
   });
   for (int i = 1; i <= ns; ++i) {
     const auto u = static_cast<std::size_t>(i - 1);
-    if (sf_.redo[u]) sf_series(c, i, k, c.io.con, *work_.fits, sf_.scratch);
+    if (sf_.redo[u]) sf_series(c, i, k, c.io.con, work_.fits, sf_.scratch);
     else if (!sf_.said[u].empty()) c.io.con.stay(sf_.said[u]);
   }
 }
@@ -281,7 +281,7 @@ void Engine::sf_rcs_fit(Call& c, int& iopt, int k, bool always_plot) {
   SeriesData& d = c.d;
   RunOptions& opt = c.opt;
   RcsFitOptions o{iopt, opt.ralpha, opt.rcwin, opt.spstiff};
-  rcurve(c.io.con, *work_.rcs, sf_.sfmat, d.iyrs, d.pithoff.data(), d.ns, c.proto.ipith, s.cutage,
+  rcurve(c.io.con, work_.rcs, sf_.sfmat, d.iyrs, d.pithoff.data(), d.ns, c.proto.ipith, s.cutage,
          kEmpty, o, s.rcmvf.data(), work_.seglen.data(), sf_.rclenit, s.rcpar, s.agestart);
   iopt = o.iopt;
   opt.ralpha = o.alpha;
@@ -392,7 +392,7 @@ void Engine::sf_chronology(Call& c, int k) {
   // length of each year; a spline that cannot be fitted leaves the differences as they are.
   for (int y = 1; y <= nyr - 2; ++y) work_.stiffvec(y) = static_cast<int>(s.meanseg(y));
   REAL* smooth = work_.seglen.data();
-  if (!spline2(c.io.con, work_.fits->spl, nyr, d2, smooth, work_.stiffvec.data())) return;
+  if (!spline2(c.io.con, work_.fits.spl, nyr, d2, smooth, work_.stiffvec.data())) return;
   for (int y = 0; y < nyr; ++y) d2[y] -= smooth[y];
 }
 

@@ -5,7 +5,6 @@
 // capacities once and written only over the years and series of the data set at hand.
 #include <array>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +116,10 @@ struct Carry {
 
 // Work storage of the phases and of the library routines they call.
 struct Workspace {
+  // The fit, regional-curve and stabilisation storage is sized by the capacity maxyrs.
+  Workspace(int maxyrs, bool batch)
+      : fits(maxyrs, batch), rcs(maxyrs, batch), stab(maxyrs, batch) {}
+
   Reserved<REAL> seglen;    // fitted curve of a series, the regional curve, smoothing curves
   Reserved<int> stiffvec;   // per-year spline stiffness
   Matrix<REAL> rbarin, rbarseg, rbarmat;  // running RBAR: chronology in, per-window table, depth
@@ -126,16 +129,15 @@ struct Workspace {
   Reserved<REAL> spread, eff;     // robsum outputs the phase does not keep
   Reserved<int> rowlo, rowhi;     // per series: its first and last calendar row
   RobsumWork robsum;
-  // Curve-fit and regional-curve storage, reserved by the constructor (they are sized by the
-  // capacity); a fit reports on the console it is called with.
-  std::optional<CurveFitWork> fits;
-  std::optional<RcsWork> rcs;
+  // Curve-fit and regional-curve storage; a fit reports on the console it is called with.
+  CurveFitWork fits;
+  RcsWork rcs;
   OutFile data, curves, indices;  // first-pass series files
   std::array<int, 3> starred{};   // values written to each of them as asterisks
   // Running RBAR and stabilisation phases.
   Reserved<REAL> eps_run, eps_const;  // EPS per year from the running and constant-sample RBAR
   RunbarWork runbar;
-  std::optional<StabWork> stab;       // reserved by the constructor
+  StabWork stab;
 };
 
 // Scratch of one series' signal-free fit, grown to the longest series met.

@@ -340,9 +340,10 @@ int rd1col(Console& con, SeriesData& d, std::istream& unit, ReaderErrors* errors
     int n = 0;
     while (first_item(rec, item)) {
       REAL v = 0;
-      if (!item.null && fmt::beyond_float(item.text))
-        return fail("Rd1col: Value beyond the single-precision range: " + item.text);
       if (item.null || !fmt::parse_real(item.text, v)) {
+        // A number too large for a value ends the reading; any other item ends the series.
+        if (!item.null && fmt::beyond_float(item.text))
+          return fail("Rd1col: Value beyond the single-precision range: " + item.text);
         rec.step_back();
         break;
       }
@@ -426,9 +427,10 @@ int rdmcol(Console& con, SeriesData& d, std::istream& unit, ReaderErrors* errors
       REAL v = kEmpty;
       if (!is_pad(row) && !fmt::parse_real(fmt::rtrim(cell(row, s)), v)) {
         d.ns = s - 1;
-        if (fmt::beyond_float(fmt::rtrim(cell(row, s))))
+        const std::string text = fmt::rtrim(cell(row, s));
+        if (fmt::beyond_float(text))
           return fail("ERROR: " + series_label(d.serid[static_cast<std::size_t>(s - 1)], s) +
-                      " has a value beyond the single-precision range: " + fmt::rtrim(cell(row, s)));
+                      " has a value beyond the single-precision range: " + text);
         return fail("Error reading y values check sentinel if ******* enter *");
       }
       if (n == 0 && !fmt::parse_int(fmt::rtrim(cell(row, 0)), iyr1)) {

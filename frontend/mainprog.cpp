@@ -35,7 +35,7 @@ int program_main(void (*run)(Console&, const Build&), const Build& build) {
   } catch (const WriteFailure& e) {
     // A failed write that no run log was there to hear of.
     con.blank();
-    con.put(" " + e.what + " could not be written: " + e.name);
+    con.put(e.message());
     std::cout.flush();
     return kExitAbnormal;
   }
@@ -135,7 +135,7 @@ void terminate_run(Console& con, const Build& build, bool normal) {
 }
 
 void write_failure_stop(Console& con, const Build& build, OutFile& log, const WriteFailure& e) {
-  const std::string line = " " + e.what + " could not be written: " + e.name;
+  const std::string line = e.message();
   con.blank();
   con.put(line);
   if (log.good()) {

@@ -57,8 +57,6 @@ REAL abs_dev_order(const REAL* x, int n, REAL med, int h, int k) {
   return (v + at_h) * 0.5f;
 }
 
-}  // namespace
-
 // The fatal stop of a year without values: the message, the line that names the year when
 // the caller knows it, the wait for RETURN, the failure status.
 [[noreturn]] void no_values_stop(Console& con, const std::string& where) {
@@ -67,6 +65,8 @@ REAL abs_dev_order(const REAL* x, int n, REAL med, int h, int k) {
   con.wait_return();
   Console::stop(kExitAbnormal);
 }
+
+}  // namespace
 
 BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weights) {
   BiwgtResult r;

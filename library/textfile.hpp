@@ -19,6 +19,8 @@ namespace mvk {
 struct WriteFailure {
   std::string what;
   std::string name;
+  // The line that reports it: " <what> could not be written: <name>".
+  std::string message() const { return " " + what + " could not be written: " + name; }
 };
 
 class OutFile {
