@@ -23,7 +23,8 @@
 // A stiffness of 0 years has no smoothing parameter (2 pi / 0 is infinite); a row with it
 // is refused like a matrix that is not positive definite, instead of giving a curve of
 // not-a-number values.
-// A series longer than mxy prints the two-line message and ends the program (status 0).
+// A series longer than mxy prints the two-line message and ends the program with the failure
+// status (kExitAbnormal).
 #include <vector>
 
 #include "console.hpp"
