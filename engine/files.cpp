@@ -81,8 +81,8 @@ void Engine::write_signal_free_files(Call& c) {
   const SeriesData& d = c.d;
   Console& con = c.io.con;
   for (int i = 1; i <= d.ns; ++i) {
-    const SeriesHeader h{d.serid[static_cast<std::size_t>(i - 1)], d.iyrs.first(i), d.iyrs.length(i),
-                         build_.maxyrs};
+    const SeriesHeader h{d.serid[static_cast<std::size_t>(i - 1)], d.iyrs.first(i),
+                         d.iyrs.length(i), build_.maxyrs};
     REAL* ind = sf_.sfind.col(i) + (h.first - call_.ify);
     write_series(con, work_.data, h, sf_.rawfin.col(i), "ssfraw");
     write_series(con, work_.curves, h, sf_.crvfin.col(i), "ssfcrv");
@@ -105,7 +105,8 @@ void Engine::close_series_files(Call& c) {
 
 void Engine::write_first_pass_series(Call& c, int i, int n) {
   CallState& s = call_;
-  const SeriesHeader h{c.d.serid[static_cast<std::size_t>(i - 1)], c.d.iyrs.first(i), n, build_.maxyrs};
+  const SeriesHeader h{c.d.serid[static_cast<std::size_t>(i - 1)], c.d.iyrs.first(i), n,
+                       build_.maxyrs};
   write_series(c.io.con, work_.data, h, s.xraw.data(), "stdraw");
   write_series(c.io.con, work_.curves, h, s.xcrv.data(), "stdcrv");
   if (c.opt.iopt != 0) write_series(c.io.con, work_.indices, h, s.xind.data(), "stdind");

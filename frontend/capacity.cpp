@@ -10,8 +10,8 @@ std::string series_label(const std::string& id, int k) {
 
 void too_many_series(ErrorLines& errors, const SeriesData& d, const std::string& id, int k) {
   errors.blank();
-  errors.put(" ERROR: too many series: this program holds at most " + std::to_string(d.maxser - 1) +
-             " series;");
+  errors.put(" ERROR: too many series: this program holds at most " +
+             std::to_string(d.maxser - 1) + " series;");
   errors.put("        " + series_label(id, k) + " does not fit.");
 }
 
@@ -32,14 +32,15 @@ bool years_fit(ErrorLines& errors, const std::string& id, int k, int first, int 
   return false;
 }
 
-bool span_fits(ErrorLines& errors, const SeriesData& d, const SpanTrack& kept, const std::string& id,
-               int k, int first, int last) {
+bool span_fits(ErrorLines& errors, const SeriesData& d, const SpanTrack& kept,
+               const std::string& id, int k, int first, int last) {
   SpanTrack t = kept;
   t.fold(first, last);
   if (t.span <= d.maxyrs) return true;
   errors.blank();
-  errors.put(" ERROR: with " + series_label(id, k) + " the data set spans " + std::to_string(t.span) +
-             " years (" + std::to_string(t.first) + " to " + std::to_string(t.last) + "),");
+  errors.put(" ERROR: with " + series_label(id, k) + " the data set spans " +
+             std::to_string(t.span) + " years (" + std::to_string(t.first) + " to " +
+             std::to_string(t.last) + "),");
   errors.put("        more than the " + std::to_string(d.maxyrs) + " years this program holds.");
   return false;
 }

@@ -60,7 +60,7 @@ bool years_fit(ErrorLines& errors, const std::string& id, int k, int first, int 
 // Whether the data set, with a series of years first..last added, still fits the build's years.
 // Tested before the series is stored or its years are folded into the span, so that a refused
 // series leaves neither its values nor its years behind.
-bool span_fits(ErrorLines& errors, const SeriesData& d, const SpanTrack& kept, const std::string& id,
-               int k, int first, int last);
+bool span_fits(ErrorLines& errors, const SeriesData& d, const SpanTrack& kept,
+               const std::string& id, int k, int first, int last);
 
 }  // namespace mvk
