@@ -42,6 +42,8 @@ int main() {
   std::vector<REAL> rcraw(maxyrs), rcfit(maxyrs);
   int rclen = 0, agestart = 0;
   mvk::Rcpar rcpar{};
+  const mvk::RcurveIn curve_in{x, iyrs, pithoff, ns, 0, 0, -999.0f};
+  mvk::RcurveOut curve_out{rcraw, rcfit, rclen, rcpar, agestart};
 
   struct Option {
     const char* name;
@@ -65,8 +67,7 @@ int main() {
     for (int r = 0; r < reps; ++r) {
       mvk::RcsFitOptions opt = base;
       const auto t0 = std::chrono::steady_clock::now();
-      mvk::rcurve(con, work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
-                  rcfit.data(), rclen, rcpar, agestart);
+      mvk::rcurve(con, work, curve_in, opt, curve_out);
       const auto t1 = std::chrono::steady_clock::now();
       ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       reported = opt.iopt;

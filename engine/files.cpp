@@ -28,32 +28,41 @@ std::string signal_free_suffix(FirstPassFile kind, int iresid, int ipower) {
 
 namespace {
 
-void create_series_file(EngineCall& c, OutFile& file, const std::string& suffix) {
+void create_series_file(EngineCall& c, SeriesFile& file, const std::string& suffix) {
   const std::string name = output_name(c.io.fname, suffix);
-  create_output(c.io.con, file, name, "Series file");
-  file.put(fmt::A(c.d.title[0], 100));
+  create_output(c.io.con, file.file, name, "Series file");
+  file.file.put(fmt::A(c.d.title[0], 100));
 }
 
-void write_series(Console& con, OutFile& file, int& starred, const std::string& id, int first,
-                  int n, REAL* x, int nmax, const char* tag) {
+// The series in hand: identifier, first year, number of values and the capacity of its
+// value arrays; the same for each of its three files.
+struct SeriesHeader {
+  const std::string& id;
+  int first = 0;
+  int n = 0;
+  int nmax = 0;
+};
+
+// One series' block of values x into file, with the record tag at the line ends.
+void write_series(Console& con, SeriesFile& file, const SeriesHeader& h, REAL* x, const char* tag) {
   SeriesIO io;
-  io.out = &file.os();
-  io.id = id;
-  io.iyr1 = first;
-  io.n = n;
+  io.out = &file.file.os();
+  io.id = h.id;
+  io.iyr1 = h.first;
+  io.n = h.n;
   io.x = x;
-  io.nmax = nmax;
+  io.nmax = h.nmax;
   io.tag = tag;
   trrw(con, SeriesMode::mw, io);
-  starred += io.starred;
-  file.check();
+  file.starred += io.starred;
+  file.file.check();
 }
 
 }  // namespace
 
 void Engine::create_first_pass_files(Call& c) {
   if (!call_.first) return;
-  work_.starred.fill(0);
+  for (SeriesFile* f : work_.series_files()) f->starred = 0;
   const int r = c.opt.iresid, p = c.opt.ipower;
   create_series_file(c, work_.data, first_pass_suffix(FirstPassFile::data, r, p));
   create_series_file(c, work_.curves, first_pass_suffix(FirstPassFile::curves, r, p));
@@ -65,21 +74,19 @@ void Engine::create_first_pass_files(Call& c) {
 // constant, and the indices after the restart rescale.
 void Engine::write_signal_free_files(Call& c) {
   const int r = c.opt.iresid, p = c.opt.ipower;
-  work_.starred.fill(0);
+  for (SeriesFile* f : work_.series_files()) f->starred = 0;
   create_series_file(c, work_.data, signal_free_suffix(FirstPassFile::data, r, p));
   create_series_file(c, work_.curves, signal_free_suffix(FirstPassFile::curves, r, p));
   create_series_file(c, work_.indices, signal_free_suffix(FirstPassFile::indices, r, p));
   const SeriesData& d = c.d;
   Console& con = c.io.con;
-  const int cap = build_.maxyrs;
   for (int i = 1; i <= d.ns; ++i) {
-    const std::string& id = d.serid[static_cast<std::size_t>(i - 1)];
-    const int first = d.iyrs.first(i);
-    const int n = d.iyrs.length(i);
-    REAL* ind = sf_.sfind.col(i) + (first - call_.ify);
-    write_series(con, work_.data, work_.starred[0], id, first, n, sf_.rawfin.col(i), cap, "ssfraw");
-    write_series(con, work_.curves, work_.starred[1], id, first, n, sf_.crvfin.col(i), cap, "ssfcrv");
-    write_series(con, work_.indices, work_.starred[2], id, first, n, ind, cap, "ssfind");
+    const SeriesHeader h{d.serid[static_cast<std::size_t>(i - 1)], d.iyrs.first(i),
+                         d.iyrs.length(i), build_.maxyrs};
+    REAL* ind = sf_.sfind.col(i) + (h.first - call_.ify);
+    write_series(con, work_.data, h, sf_.rawfin.col(i), "ssfraw");
+    write_series(con, work_.curves, h, sf_.crvfin.col(i), "ssfcrv");
+    write_series(con, work_.indices, h, ind, "ssfind");
   }
   close_series_files(c);
 }
@@ -88,24 +95,21 @@ void Engine::write_signal_free_files(Call& c) {
 // count on the screen and in the run log. Restart calls write to the first-pass files after
 // they were closed, which writes nothing and warns of nothing.
 void Engine::close_series_files(Call& c) {
-  OutFile* files[] = {&work_.data, &work_.curves, &work_.indices};
-  for (std::size_t k = 0; k < work_.starred.size(); ++k) {
-    if (files[k]->is_open() && work_.starred[k] > 0)
-      warn_output(c.io.con, c.io.log, starred_warning(files[k]->name(), work_.starred[k]));
-    work_.starred[k] = 0;
-    files[k]->close();
+  for (SeriesFile* f : work_.series_files()) {
+    if (f->file.is_open() && f->starred > 0)
+      warn_output(c.io.con, c.io.log, starred_warning(f->file.name(), f->starred));
+    f->starred = 0;
+    f->file.close();
   }
 }
 
 void Engine::write_first_pass_series(Call& c, int i, int n) {
   CallState& s = call_;
-  const std::string& id = c.d.serid[static_cast<std::size_t>(i - 1)];
-  const int first = c.d.iyrs.first(i);
-  const int cap = build_.maxyrs;
-  write_series(c.io.con, work_.data, work_.starred[0], id, first, n, s.xraw.data(), cap, "stdraw");
-  write_series(c.io.con, work_.curves, work_.starred[1], id, first, n, s.xcrv.data(), cap, "stdcrv");
-  if (c.opt.iopt != 0)
-    write_series(c.io.con, work_.indices, work_.starred[2], id, first, n, s.xind.data(), cap, "stdind");
+  const SeriesHeader h{c.d.serid[static_cast<std::size_t>(i - 1)], c.d.iyrs.first(i), n,
+                       build_.maxyrs};
+  write_series(c.io.con, work_.data, h, s.xraw.data(), "stdraw");
+  write_series(c.io.con, work_.curves, h, s.xcrv.data(), "stdcrv");
+  if (c.opt.iopt != 0) write_series(c.io.con, work_.indices, h, s.xind.data(), "stdind");
 }
 
 }  // namespace mvk

@@ -60,8 +60,9 @@ void Engine::fit_regional_curve(Call& c) {
   SeriesData& d = c.d;
   RunOptions& opt = c.opt;
   RcsFitOptions o{opt.iopt, opt.ralpha, opt.rcwin, opt.spstiff};
-  rcurve(c.io.con, work_.rcs, d.rwmat, d.iyrs, d.pithoff.data(), d.ns, c.proto.ipith, s.cutage,
-         kEmpty, o, s.rcmvf.data(), work_.seglen.data(), s.rclen, s.rcpar, s.agestart);
+  const RcurveIn in{d.rwmat, d.iyrs, d.pithoff, d.ns, c.proto.ipith, s.cutage, kEmpty};
+  RcurveOut out{s.rcmvf.span(), work_.seglen.span(), s.rclen, s.rcpar, s.agestart};
+  rcurve(c.io.con, work_.rcs, in, o, out);
   opt.iopt = o.iopt;
   opt.ralpha = o.alpha;
   opt.rcwin = o.iwin;

@@ -281,8 +281,9 @@ void Engine::sf_rcs_fit(Call& c, int& iopt, int k, bool always_plot) {
   SeriesData& d = c.d;
   RunOptions& opt = c.opt;
   RcsFitOptions o{iopt, opt.ralpha, opt.rcwin, opt.spstiff};
-  rcurve(c.io.con, work_.rcs, sf_.sfmat, d.iyrs, d.pithoff.data(), d.ns, c.proto.ipith, s.cutage,
-         kEmpty, o, s.rcmvf.data(), work_.seglen.data(), sf_.rclenit, s.rcpar, s.agestart);
+  const RcurveIn in{sf_.sfmat, d.iyrs, d.pithoff, d.ns, c.proto.ipith, s.cutage, kEmpty};
+  RcurveOut out{s.rcmvf.span(), work_.seglen.span(), sf_.rclenit, s.rcpar, s.agestart};
+  rcurve(c.io.con, work_.rcs, in, o, out);
   iopt = o.iopt;
   opt.ralpha = o.alpha;
   opt.rcwin = o.iwin;

@@ -5,6 +5,7 @@
 // capacities once and written only over the years and series of the data set at hand.
 #include <array>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class Reserved {
   T* data() { return m_.data(); }
   const T* data() const { return m_.data(); }
   int size() const { return m_.rows(); }
+  std::span<T> span() { return {m_.data(), static_cast<std::size_t>(m_.rows())}; }
   // Elements 1..n := v.
   void fill(T v, int n) { m_.fill(v, 1, n, 1, 1); }
 
@@ -114,6 +116,12 @@ struct Carry {
   int nrestsave = 0;        // restart count held when the loop ended
 };
 
+// A series file and the values written to it as asterisks since it was created.
+struct SeriesFile {
+  OutFile file;
+  int starred = 0;
+};
+
 // Work storage of the phases and of the library routines they call.
 struct Workspace {
   // The fit, regional-curve and stabilisation storage is sized by the capacity maxyrs.
@@ -132,8 +140,8 @@ struct Workspace {
   // Curve-fit and regional-curve storage; a fit reports on the console it is called with.
   CurveFitWork fits;
   RcsWork rcs;
-  OutFile data, curves, indices;  // first-pass series files
-  std::array<int, 3> starred{};   // values written to each of them as asterisks
+  SeriesFile data, curves, indices;  // series files of the first pass and of the iterations
+  std::array<SeriesFile*, 3> series_files() { return {&data, &curves, &indices}; }
   // Running RBAR and stabilisation phases.
   Reserved<REAL> eps_run, eps_const;  // EPS per year from the running and constant-sample RBAR
   RunbarWork runbar;

@@ -23,6 +23,11 @@ using ReaderErrors = std::vector<std::string>;
 int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit,
             const std::string& fname, ReaderErrors* errors = nullptr);
 
+// The decadal reader of menu choices 1 (ring widths) and 2 (indices), called by loaddat:
+// series after series through trrw until the end of the file. It sets d.ns, serid, iyrs,
+// rwmat and title and returns the error flag (0 = read, 1 = failed).
+int read_decadal(Console& con, SeriesData& d, std::istream& unit, int choice, ReaderErrors* errors);
+
 // The column readers, called by loaddat after the header lines have been skipped. They set
 // d.ns, serid, iyrs and rwmat and return the success flag (1 = read, 0 = failed).
 int rd1col(Console& con, SeriesData& d, std::istream& unit, ReaderErrors* errors = nullptr);

@@ -166,13 +166,18 @@ void detrend2(Console& con, RcsWork& work, REAL* y, REAL* yhat, int n, int& nfit
   }
 }
 
-void rcurve(Console& con, RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs,
-            const int* pithoff, int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt,
-            REAL* rcraw, REAL* rcfit, int& rclen, Rcpar& rcpar, int& agestart) {
+void rcurve(Console& con, RcsWork& work, const RcurveIn& in, RcsFitOptions& opt, RcurveOut& out) {
+  const int ns = in.ns;
+  const int* pithoff = in.pithoff.data();
+  const REAL xmiss = in.xmiss;
+  int& rclen = out.rclen;
+  int& agestart = out.agestart;
+  REAL* rcraw = out.rcraw.data();
+  REAL* rcfit = out.rcfit.data();
   rclen = -9999;
   agestart = 0;
-  if (ipith != 0 && ns >= 1) agestart = *std::min_element(pithoff, pithoff + ns);
-  for (int i = 1; i <= ns; ++i) rclen = std::max(rclen, pithoff[i - 1] + iyrs.length(i));
+  if (in.ipith != 0 && ns >= 1) agestart = *std::min_element(pithoff, pithoff + ns);
+  for (int i = 1; i <= ns; ++i) rclen = std::max(rclen, pithoff[i - 1] + in.iyrs.length(i));
   // The entries callers read: the curve, and the age shift past its end that the plots reach.
   const int nout = std::clamp(rclen + agestart, 1, work.cap);
   fill(rcraw, nout, xmiss);
@@ -184,8 +189,8 @@ void rcurve(Console& con, RcsWork& work, const Matrix<REAL>& x, const YearTable&
   fill(sum.data(), rclen, 0.0f);
   fill(count.data(), rclen, 0.0f);
   for (int i = 1; i <= ns; ++i) {
-    const int len = iyrs.length(i);
-    const Vec1<const REAL> col(x, i);
+    const int len = in.iyrs.length(i);
+    const Vec1<const REAL> col(in.x, i);
     for (int t = 1; t <= len; ++t) {
       const int age = pithoff[i - 1] + t;
       sum[age] += col[t];
@@ -200,11 +205,11 @@ void rcurve(Console& con, RcsWork& work, const Matrix<REAL>& x, const YearTable&
 
   // A cut-off beyond the last age (or below the first) fits every age: there are no means
   // past the last age to fit.
-  if (cutage < 0 || cutage > rclen) cutage = 0;
+  const int cutage = in.cutage < 0 || in.cutage > rclen ? 0 : in.cutage;
   int nuse = cutage != 0 ? cutage : rclen;
   REAL* fit = work.fit.data();
   fill(fit, rclen, xmiss);
-  detrend2(con, work, mean.data(), fit, rclen, nuse, rcpar, opt);
+  detrend2(con, work, mean.data(), fit, rclen, nuse, out.rcpar, opt);
   for (int k = 1; k <= rclen; ++k) {
     rcraw[agestart + k - 1] = mean[k];
     rcfit[agestart + k - 1] = (cutage != 0 && k > cutage) ? fit[cutage - 1] : fit[k - 1];

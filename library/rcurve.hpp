@@ -20,6 +20,7 @@
 //   code 7:      a, power, |rate|, 0, d, shift, 7      code 8: a, 1, |rate|, 0, d, shift, 8
 //   other codes: all 0
 #include <array>
+#include <span>
 
 #include "console.hpp"
 #include "growthfit.hpp"
@@ -57,17 +58,36 @@ struct RcsWork {
   SplineWork spline;
 };
 
-// Mean value function of the series x (series i in column i, rows 1..its length from iyrs)
-// by biological age into rcraw and its fit into rcfit; rclen the largest age, that is the
-// largest pith offset + length (-9999 when ns < 1). cutage != 0 fits ages 1..cutage only and
-// holds the curve at its value there beyond. agestart is the age shift (the smallest pith
-// offset when ipith != 0, else 0).
-// rcraw and rcfit are written over entries 1..rclen + agestart (at most cap), the entries
-// the engine and the regional-curve plots read: xmiss where no age has a value. Entries
-// past them are not written (with no series: entry 1 only, xmiss).
-void rcurve(Console& con, RcsWork& work, const Matrix<REAL>& x, const YearTable& iyrs,
-            const int* pithoff, int ns, int ipith, int cutage, REAL xmiss, RcsFitOptions& opt,
-            REAL* rcraw, REAL* rcfit, int& rclen, Rcpar& rcpar, int& agestart);
+// What rcurve reads: the series x (series i in column i, rows 1..its length from iyrs) and
+// their pith offsets (at least ns entries). cutage != 0 fits ages 1..cutage only and holds
+// the curve at its value there beyond; ipith != 0 starts the curve at the smallest pith
+// offset. xmiss marks the ages without a value.
+struct RcurveIn {
+  const Matrix<REAL>& x;
+  const YearTable& iyrs;
+  std::span<const int> pithoff;
+  int ns = 0;
+  int ipith = 0;
+  int cutage = 0;
+  REAL xmiss;  // always given
+};
+
+// What rcurve writes. rcraw and rcfit, the mean value function and its fit, are written over
+// entries 1..rclen + agestart (at most the work's cap), the entries the engine and the
+// regional-curve plots read: xmiss where no age has a value. Entries past them are not
+// written (with no series: entry 1 only, xmiss). rclen is the largest age, that is the
+// largest pith offset + length (-9999 when ns < 1); agestart the age shift (the smallest
+// pith offset when ipith != 0, else 0); rcpar the fit's parameter record.
+struct RcurveOut {
+  std::span<REAL> rcraw;
+  std::span<REAL> rcfit;
+  int& rclen;
+  Rcpar& rcpar;
+  int& agestart;
+};
+
+// Mean value function of the series by biological age and its fit by the option opt.
+void rcurve(Console& con, RcsWork& work, const RcurveIn& in, RcsFitOptions& opt, RcurveOut& out);
 
 // Fits the curve yhat of length n to y(1..nfit) by the option code (table above). Code -1
 // replaces y by its rescaled first differences and lowers nfit by one.

@@ -37,8 +37,8 @@ struct Rig : CapturedConsole {
     iyrs(i, 2) = 1001 + static_cast<int>(v.size()) - 1;
   }
   void run(int ns, mvk::RcsFitOptions& opt, int cutage = 0) {
-    mvk::rcurve(con, work, x, iyrs, pithoff.data(), ns, 0, cutage, -999.0f, opt, rcraw.data(),
-                rcfit.data(), rclen, rcpar, agestart);
+    mvk::RcurveOut out{rcraw, rcfit, rclen, rcpar, agestart};
+    mvk::rcurve(con, work, {x, iyrs, pithoff, ns, 0, cutage, -999.0f}, opt, out);
   }
   // One series holding the whole mean curve.
   void curve_run(const std::vector<REAL>& v, mvk::RcsFitOptions& opt, int cutage = 0) {
@@ -142,8 +142,8 @@ TEST(Rcurve, UsesOnlyTheAgesOfItsDataSet) {
       mvk::RcsFitOptions opt{o.code, 0.0f, o.iwin, 50};
       mvk::Rcpar rcpar{};
       int start = -1;
-      mvk::rcurve(screen.con, work, x, iyrs, pith.data(), 3, ipith, o.cutage, mvk::kEmpty, opt, raw.data(),
-                  fit.data(), len, rcpar, start);
+      mvk::RcurveOut out{raw, fit, len, rcpar, start};
+      mvk::rcurve(screen.con, work, {x, iyrs, pith, 3, ipith, o.cutage, mvk::kEmpty}, opt, out);
       EXPECT_EQ(start, agestart);
     };
     mvk::RcsWork big(kBig), exact(nout);
@@ -484,8 +484,8 @@ TEST(Rcurve, EveryOptionOnRealDataSets) {
     for (const Option& o : options) {
       SCOPED_TRACE(std::string(d.file) + " code " + std::to_string(o.code));
       mvk::RcsFitOptions opt{o.code, 0.0f, o.iwin, 50};
-      ASSERT_NO_THROW(mvk::rcurve(con, work, x, iyrs, pithoff.data(), ns, 0, 0, -999.0f, opt, rcraw.data(),
-                                  rcfit.data(), rclen, rcpar, agestart));
+      mvk::RcurveOut out{rcraw, rcfit, rclen, rcpar, agestart};
+      ASSERT_NO_THROW(mvk::rcurve(con, work, {x, iyrs, pithoff, ns, 0, 0, -999.0f}, opt, out));
       EXPECT_EQ(rclen, static_cast<int>(longest));
       EXPECT_NE(std::find(o.reported.begin(), o.reported.end(), opt.iopt), o.reported.end())
           << "reported " << opt.iopt;
