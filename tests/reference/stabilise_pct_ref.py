@@ -4,11 +4,9 @@ chronology's length, computed in plain Python without the program's code.
 
 The stiffness in years is the percentage of the length, truncated. The years with depth > 0
 give the mean M and standard deviation S; their absolute deviations from M are smoothed by a
-cubic smoothing spline of that many years (50% response at that period: smoothing parameter
-p = 6 (c - 1)^2 / (c + 2), c = cos(2 pi / S)), written as the dense normal equations
-Q'Q g + p R g = Q'y of the second differences (R: 4/3 on the diagonal, 1/3 beside it) and
-solved by Gaussian elimination with partial pivoting, not the program's band solver; the
-curve is y - Q g. Each deviation is divided by the curve, takes the sign of its deviation,
+cubic smoothing spline of that many years (50% response at that period), written as dense
+normal equations and solved by Gaussian elimination (plain_spline.py), not by the program's
+band solver. Each deviation is divided by the curve, takes the sign of its deviation,
 and the result is brought to mean M and deviation S (sample deviations, n - 1), with values
 below 0 set to 0.
 
@@ -18,54 +16,10 @@ It writes stabilise_pct_ref.txt: one record per line, "key v1 v2 ...", per case 
 <name>_x (the chronology), <name>_code (the percentage code), <name>_nspl (the years),
 <name>_curve and <name>_stab. The tests read that file; CI does not run this script.
 """
-import math
 import random
 import statistics
 
-
-def param(S):
-    c = math.cos(2 * math.pi / S)
-    return 6 * (c - 1) ** 2 / (c + 2)
-
-
-def solve(A, b):
-    """Gaussian elimination with partial pivoting on a dense matrix."""
-    m = len(b)
-    A = [row[:] + [b[i]] for i, row in enumerate(A)]
-    for k in range(m):
-        piv = max(range(k, m), key=lambda r: abs(A[r][k]))
-        A[k], A[piv] = A[piv], A[k]
-        for r in range(k + 1, m):
-            f = A[r][k] / A[k][k]
-            if f != 0.0:
-                row_r, row_k = A[r], A[k]
-                for j in range(k, m + 1):
-                    row_r[j] -= f * row_k[j]
-    g = [0.0] * m
-    for k in range(m - 1, -1, -1):
-        s = A[k][m] - sum(A[k][j] * g[j] for j in range(k + 1, m))
-        g[k] = s / A[k][k]
-    return g
-
-
-def spline(y, S):
-    n = len(y)
-    m = n - 2
-    p = param(S)
-    # Q is n x m with column i holding 1, -2, 1 in rows i, i+1, i+2.
-    def q(r, i):
-        return (1.0, -2.0, 1.0)[r - i] if 0 <= r - i <= 2 else 0.0
-    A = [[0.0] * m for _ in range(m)]
-    for i in range(m):
-        for j in range(max(0, i - 2), min(m, i + 3)):
-            A[i][j] = sum(q(r, i) * q(r, j) for r in range(n))
-        A[i][i] += 4.0 / 3.0 * p
-        if i > 0:
-            A[i][i - 1] += p / 3.0
-            A[i - 1][i] += p / 3.0
-    rhs = [sum(q(r, i) * y[r] for r in range(i, i + 3)) for i in range(m)]
-    g = solve(A, rhs)
-    return [y[r] - sum(q(r, i) * g[i] for i in range(max(0, r - 2), min(m, r + 1))) for r in range(n)]
+from plain_spline import spline
 
 
 def stabilise(x, depth, code):
