@@ -27,10 +27,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -
 cmake --build build-asan -j"$jobs"
 (cd build-asan && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)
 
-# ThreadSanitizer over the tests whose work is shared out over several lanes: the lane pool,
-# the robust mean and the running RBAR on 1 and 4 lanes, the 400-series engine run. Only the
-# unit tests are built; the running RBAR's kernel is its plain loop here.
+# ThreadSanitizer over the unit tests whose work is shared out over several threads: the lane
+# pool, the robust mean and the running RBAR on 4 lanes, the 400-series engine runs (one of
+# them stopped by a fit on a lane). Only the unit tests are built; the running RBAR's kernel
+# is its plain loop here.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE_THREADS=ON "$werror" >/dev/null
 cmake --build build-tsan -j"$jobs" --target mvk_tests_unit
-lanes_tests='^(ParallelFor\..*|RbarKernel\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|Robsum\.YearsWithoutValuesAreNamedAndCounted|SharedSeries\..*)$'
+lanes_tests='^(ParallelFor\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|Robsum\.YearsWithoutValuesAreNamedAndCounted|SharedSeries\..*)$'
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j"$jobs" -R "$lanes_tests" </dev/null)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,11 +151,12 @@ bool Session::waiting_for_input() {
   if (reap(false)) return false;
   int pending = 0;
   if (ioctl(to_child_, FIONREAD, &pending) != 0 || pending != 0) return false;
-  // The system call the program sleeps in: "0 0x0 ..." is read() on descriptor 0.
+  // The system call the program sleeps in, its number then its arguments: read() on
+  // descriptor 0, by the platform's own number for read.
   std::ifstream sc("/proc/" + std::to_string(pid_) + "/syscall");
   std::string call, fd;
   sc >> call >> fd;
-  return call == "0" && fd == "0x0";
+  return call == std::to_string(SYS_read) && fd == "0x0";
 }
 
 bool Session::answer_at(const std::string& prompt, const std::string& answer,

@@ -107,16 +107,21 @@ class Harness {
   // One engine call with the scripted answers; the screen is kept in `screen`.
   mvk::Outcome call(const std::string& script) {
     ScriptedConsole sc(script);
+    return call_on(sc.con, sc.out);
+  }
+
+  // One engine call on a console of the test's own whose output goes to `out`.
+  mvk::Outcome call_on(mvk::Console& con, const std::ostringstream& out) {
     mvk::Plotter pl = null_plotter();
     mvk::OutFile log((dir / "run_log.txt").string());
-    mvk::EngineIo io{sc.con, log, pl, fname};
+    mvk::EngineIo io{con, log, pl, fname};
     Cwd cwd(dir.path());
     try {
       mvk::Outcome r = engine.run(io, d, opt, proto);
-      screen = sc.text();
+      screen = out.str();
       return r;
     } catch (...) {
-      screen = sc.text();
+      screen = out.str();
       throw;
     }
   }

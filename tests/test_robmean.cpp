@@ -237,76 +237,15 @@ TEST(Robsum, YearsWithoutValuesAreNamedAndCounted) {
   }
 }
 
-// The biweight as first written: every value's deviation sorted for the MAD, all four sums
-// formed in every estimate, the weights' summary from a sort. The library's form must give
-// the same bits.
-mvk::BiwgtResult biwgt_literal(std::vector<REAL>& x, std::vector<REAL>& weights, mvk::FiveNumbers& wsum) {
-  const int n = static_cast<int>(x.size());
-  mvk::BiwgtResult r;
-  weights.assign(x.size(), 1.0f);
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += x[i];
-  const double mean = sum / n;
-  double ss = 0.0;
-  for (int i = 0; i < n; ++i) {
-    double d = x[i] - mean;
-    ss += d * d;
-  }
-  const double var = ss / (n - 1);
-  const REAL med = mvk::mfs(x.data(), n).med;
-  std::vector<REAL> work(x.size());
-  for (int i = 0; i < n; ++i) work[i] = std::fabs(x[i] - med);
-  mvk::qcksrt(n, work.data());
-  const int h = (n + 1) / 2;
-  const int k = n - h + 1;
-  const REAL mad = (work[k - 1] + work[h - 1]) * 0.5f;
-  r.extra = mad;
-  r.loc = med;
-  std::vector<REAL> wcopy;
-  if (mad < 0.0001f) {
-    r.scale = mad;
-    r.eff = 1.0f;
-  } else {
-    const double cmad = 7.5 * static_cast<double>(mad);
-    double t = med, s = 0.0;
-    for (int est = 1; est <= 4; ++est) {
-      double A = 0.0, W = 0.0, N = 0.0, D = 0.0;
-      for (int i = 0; i < n; ++i) {
-        const double dx = x[i] - t;
-        const double u = dx / cmad;
-        if (std::fabs(u) < 1.0) {
-          const double u2 = std::pow(u, 2.0);
-          const double w = std::pow(1.0 - u2, 2.0);
-          A += dx * w;
-          W += w;
-          N += std::pow(dx, 2.0) * std::pow(1.0 - u2, 4.0);
-          D += (1.0 - u2) * (1.0 - 5.0 * u2);
-          if (est == 4) weights[i] = static_cast<REAL>(w);
-        } else if (est == 4) {
-          weights[i] = 0.0f;
-        }
-      }
-      t = t + A / W;
-      s = (n / std::pow(static_cast<double>(n - 1), 0.5)) * std::pow(N, 0.5) / std::fabs(D);
-    }
-    r.loc = static_cast<REAL>(t);
-    r.scale = static_cast<REAL>(s);
-    r.eff = r.scale > 0.0f ? static_cast<REAL>(var / (static_cast<double>(r.scale) * r.scale)) : 1.0f;
-  }
-  wcopy = weights;
-  wsum = mvk::mfs(wcopy.data(), n);
-  return r;
-}
-
-// Years of 6 to 3000 values of several shapes (skewed, heavy-tailed with outliers, coarse
+// Years of 1 to 3000 values of several shapes (skewed, heavy-tailed with outliers, coarse
 // ties, nearly constant): the library's biweight and its weights' summary in robsum equal
-// the literal form bit for bit.
+// the literal form (tests/oracles) bit for bit.
 TEST(Biwgt, FastFormEqualsLiteralForm) {
   std::mt19937 rng(2024);
   std::lognormal_distribution<float> skew(0.0f, 0.5f);
   std::cauchy_distribution<float> heavy(1.0f, 0.1f);
   std::normal_distribution<float> g(1.0f, 0.2f);
-  for (int n : {6, 7, 10, 51, 52, 300, 3000}) {
+  for (int n : {1, 2, 5, 6, 7, 10, 51, 52, 300, 3000}) {
     for (int kind = 0; kind < 4; ++kind) {
       std::vector<REAL> x(static_cast<std::size_t>(n));
       for (auto& v : x) {
@@ -316,16 +255,16 @@ TEST(Biwgt, FastFormEqualsLiteralForm) {
         else v = 1.0f + (rng() % 50 == 0 ? 0.5f : 0.0f);
       }
       SCOPED_TRACE(testing::Message() << "n " << n << " kind " << kind);
-      std::vector<REAL> xl = x, wl;
-      mvk::FiveNumbers fl;
-      const mvk::BiwgtResult want = biwgt_literal(xl, wl, fl);
+      const oracle::Biweight literal = oracle::biweight(x);
+      const mvk::BiwgtResult& want = literal.est;
+      const mvk::FiveNumbers& fl = literal.wsum;
       std::vector<REAL> w;
       const mvk::BiwgtResult got = biweight_of(x, mvk::kMeanBiweight, &w);
       EXPECT_EQ(got.loc, want.loc);
       EXPECT_EQ(got.scale, want.scale);
       EXPECT_EQ(got.extra, want.extra);
       EXPECT_EQ(got.eff, want.eff);
-      EXPECT_EQ(w, wl);
+      EXPECT_EQ(w, literal.weights);
 
       // The same values as one year of robsum: its weight summary.
       Chrono c(1, n, 2);

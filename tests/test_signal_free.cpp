@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine_fixture.hpp"
+#include "parallel.hpp"
 #include "signal_free_log.hpp"
 
 using namespace enginetest;
@@ -490,11 +491,11 @@ TEST(FitMessages, GoToTheConsoleOfEachCall) {
   EXPECT_EQ(count(h.screen, refused), count(first, refused));
 }
 
-// A data set large enough for its series to be shared out over threads (400 series of 700
-// years) gives the same screen, run log and files on one thread and on four: each series'
-// fit depends on it alone, and the fits' messages (short series refused by the negative
-// exponential) come in series order.
-TEST(SharedSeries, OneThreadAndFourGiveTheSameRun) {
+namespace {
+
+// A data set large enough for its series to be shared out over threads: 400 series of 700
+// years, four of them short (12 to 16 values), which the negative exponential refuses.
+std::vector<Series> shared_set() {
   std::vector<Series> series;
   std::mt19937 rng(400);
   std::normal_distribution<float> noise(0.0f, 0.15f);
@@ -505,10 +506,24 @@ TEST(SharedSeries, OneThreadAndFourGiveTheSameRun) {
       s.x.push_back(0.4f + 2.0f * std::exp(-0.004f * t) + 0.3f * std::sin(0.07f * t + k) + noise(rng));
     series.push_back(s);
   }
+  return series;
+}
+
+mvk::Build shared_build(int threads) {
+  mvk::Build b{1000, 500, "Morvakent_2019 ", false};
+  b.threads = threads;
+  return b;
+}
+
+}  // namespace
+
+// The shared data set gives the same screen, run log and files on one thread and on four:
+// each series' fit depends on it alone, and the fits' messages (short series refused by the
+// negative exponential) come in series order.
+TEST(SharedSeries, OneThreadAndFourGiveTheSameRun) {
+  const std::vector<Series> series = shared_set();
   auto run = [&](int threads) {
-    mvk::Build b{1000, 500, "Morvakent_2019 ", false};
-    b.threads = threads;
-    Harness h(b);
+    Harness h(shared_build(threads));
     h.load(series);
     h.opt.iopt = 1;
     h.opt.imean = 2;
@@ -531,4 +546,42 @@ TEST(SharedSeries, OneThreadAndFourGiveTheSameRun) {
   const std::size_t b = screen.find(">> sbr curve:  only 16 values", a);  // series 194
   EXPECT_NE(a, std::string::npos);
   EXPECT_NE(b, std::string::npos);
+}
+
+// A fit that ends the program inside a shared-out iteration ends it there on every number of
+// lanes. Column 3 of the year table holds the last year a series' iteration fits use (the
+// first pass fits every value); series 150 and 300 given none make the horizontal mean stop
+// with "error in xmean: n=0" in the first iteration. On four lanes the stop is caught on its
+// lane and the series done again in its place on the engine's console, so the run stops at
+// series 150 as the single thread does: the same screen and run log, status 1.
+TEST(SharedSeries, AFitThatEndsTheProgramOnALaneEndsItInSeriesOrder) {
+  const std::vector<Series> series = shared_set();
+  struct End {
+    int status = -1;
+    std::string screen, log;
+  };
+  auto run = [&](int threads) {
+    Harness h(shared_build(threads));
+    h.load(series);
+    EXPECT_GE(static_cast<long>(h.d.ns) * h.d.nyr, mvk::kParallelFrom) << "the series are not shared out";
+    h.opt.iopt = 0;
+    h.prepare(0);
+    for (int k : {150, 300}) h.d.iyrs(k, 3) = h.d.iyrs.first(k) - 1;
+    End e;
+    try {
+      h.call(kPlenty);
+    } catch (const mvk::ProgramExit& x) {
+      e.status = x.status;
+    }
+    e.screen = h.screen;
+    e.log = e2e::read_file((h.dir / "run_log.txt").string());
+    return e;
+  };
+  const End one = run(1);
+  const End four = run(4);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(four.status, 1) << "the stop on a lane was swallowed";
+  EXPECT_EQ(count(one.screen, "\nerror in xmean: n=0\n"), 1);
+  EXPECT_TRUE(four.screen == one.screen) << "the screens differ";
+  EXPECT_TRUE(four.log == one.log) << "the run logs differ";
 }

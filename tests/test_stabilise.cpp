@@ -100,26 +100,25 @@ TEST(Stabit1, RestoresMeanAndDeviationAndEvensTheVariance) {
   expect_evened(chron, stab, 5, 150, 0.25f);
 }
 
+// Against the plain-Python reference (tests/reference/stabilise_pct_ref.py): the percentage
+// of the length becomes years, truncated (67% of 300 is 201, 33% of 290 is 95.7), and the
+// curve is the spline of that many years through the absolute deviations from the mean.
 TEST(Stabit1, PercentStiffnessBecomesYears) {
-  const int n = 300;
-  auto chron = fanning(n, 9);
-  std::vector<int> depth(n, 3);
-  Con c;
-  mvk::StabWork w(9000);
-  auto work = chron;
-  std::vector<REAL> curve(n), stab(n);
-  int nspl = -67;
-  ASSERT_TRUE(mvk::stabit1(c.con, w, work.data(), curve.data(), stab.data(), depth.data(), n, nspl));
-  EXPECT_EQ(nspl, 201);
-  // The curve is the 201-year spline of the absolute deviations from the mean.
-  REAL m, s;
-  mvk::mnsd(chron.data(), n, m, s);
-  std::vector<REAL> dev(n), want(n);
-  for (int i = 0; i < n; ++i) dev[i] = std::fabs(chron[i] - m);
-  mvk::SplineWork sw(9000);
-  REAL p;
-  mvk::spline(c.con, sw, n, dev.data(), want.data(), p, 201);
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(curve[i], want[i], 1e-5) << i;
+  refdata::File ref("stabilise_pct_ref.txt");
+  for (const std::string k : {"p67_n300", "p33_n290"}) {
+    SCOPED_TRACE(k);
+    auto x = ref.as<REAL>(k + "_x");
+    const int n = static_cast<int>(x.size());
+    const std::vector<int> depth(x.size(), 3);
+    Con c;
+    mvk::StabWork w(9000);
+    std::vector<REAL> curve(x.size()), stab(x.size());
+    int nspl = static_cast<int>(ref.one(k + "_code"));
+    ASSERT_TRUE(mvk::stabit1(c.con, w, x.data(), curve.data(), stab.data(), depth.data(), n, nspl));
+    EXPECT_EQ(nspl, static_cast<int>(ref.one(k + "_nspl")));
+    refdata::expect_close(curve, ref[k + "_curve"], 2e-5, "curve");
+    refdata::expect_close(stab, ref[k + "_stab"], 1e-4, "stabilised chronology");
+  }
 }
 
 TEST(Stabit1, TooShortForTheSplineLeavesTheChronology) {

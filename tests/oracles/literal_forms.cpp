@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,98 @@ namespace oracle {
 
 using mvk::kEmpty;
 using mvk::REAL;
+
+namespace {
+
+// The median of values in ascending order: the middle one, or the mean of the middle two.
+REAL median_sorted(const std::vector<REAL>& v) {
+  const std::size_t n = v.size();
+  return (v[(n - 1) / 2] + v[n / 2]) / 2.0f;
+}
+
+// Tukey's five numbers of the values, put in ascending order: the median at depth (n + 1) / 2, the
+// fourths at depth (floor(median depth) + 1) / 2 from either end; a depth ending in .5 is the
+// mean of the two values beside it.
+mvk::FiveNumbers five_numbers(std::vector<REAL> v) {
+  std::sort(v.begin(), v.end());
+  const int n = static_cast<int>(v.size());
+  // The value at depth twice_depth / 2 from below or from above (1-based depths).
+  auto at = [&](int position) { return v[static_cast<std::size_t>(position - 1)]; };
+  auto from_below = [&](int twice_depth) { return (at(twice_depth / 2) + at((twice_depth + 1) / 2)) / 2.0f; };
+  auto from_above = [&](int twice_depth) {
+    return (at(n + 1 - (twice_depth + 1) / 2) + at(n + 1 - twice_depth / 2)) / 2.0f;
+  };
+  const int fourth2 = (n + 1) / 2 + 1;  // twice the fourths' depth
+  mvk::FiveNumbers f;
+  f.xmin = v.front();
+  f.xmax = v.back();
+  f.med = from_below(n + 1);
+  f.fourth_lo = from_below(fourth2);
+  f.fourth_hi = from_above(fourth2);
+  f.spread = f.fourth_hi - f.fourth_lo;
+  return f;
+}
+
+}  // namespace
+
+Biweight biweight(std::vector<REAL> x) {
+  const int n = static_cast<int>(x.size());
+  Biweight b;
+  b.weights.assign(x.size(), 1.0f);
+  if (n == 1) {
+    b.est.loc = x[0];
+    b.wsum = five_numbers(b.weights);
+    return b;
+  }
+  // The sample variance, in double precision over the values as given.
+  const double mean = std::accumulate(x.begin(), x.end(), 0.0) / n;
+  const double variance =
+      std::accumulate(x.begin(), x.end(), 0.0, [mean](double acc, REAL v) { return acc + (v - mean) * (v - mean); }) /
+      (n - 1);
+
+  std::sort(x.begin(), x.end());
+  const REAL med = median_sorted(x);
+  std::vector<REAL> dev;
+  for (REAL v : x) dev.push_back(std::fabs(v - med));
+  std::sort(dev.begin(), dev.end());
+  const REAL mad = median_sorted(dev);
+  b.est.extra = mad;
+  b.est.loc = med;
+  b.est.eff = 1.0f;
+  if (n <= 5 || mad < 0.0001f) {
+    b.est.scale = n <= 5 ? 1.5f * mad : mad;
+    b.wsum = five_numbers(b.weights);
+    return b;
+  }
+
+  const double unit = 7.5 * static_cast<double>(mad);
+  double t = med;
+  double scale = 0.0;
+  for (int estimate = 1; estimate <= 4; ++estimate) {
+    double num = 0.0, den = 0.0, spread = 0.0, slope = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double d = x[static_cast<std::size_t>(i)] - t;
+      const double u = d / unit;
+      double w = 0.0;
+      if (std::fabs(u) < 1.0) {
+        w = (1.0 - u * u) * (1.0 - u * u);
+        num += d * w;
+        den += w;
+        spread += d * d * (w * w);
+        slope += (1.0 - u * u) * (1.0 - 5.0 * u * u);
+      }
+      if (estimate == 4) b.weights[static_cast<std::size_t>(i)] = static_cast<REAL>(w);
+    }
+    scale = n / std::sqrt(n - 1.0) * std::sqrt(spread) / std::fabs(slope);
+    t += num / den;
+  }
+  b.est.loc = static_cast<REAL>(t);
+  b.est.scale = static_cast<REAL>(scale);
+  const double s = b.est.scale;
+  b.est.eff = b.est.scale > 0.0f ? static_cast<REAL>(variance / (s * s)) : 1.0f;
+  b.wsum = five_numbers(b.weights);
+  return b;
+}
 
 void robsum_rowscan(mvk::Console& con, const mvk::RobsumIn& in, mvk::RobsumOut& out) {
   std::vector<REAL> vals, dev, wts;
