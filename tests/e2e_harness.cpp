@@ -163,14 +163,14 @@ bool Session::waiting_for_input() {
   return call == "0" && fd == "0x0";
 }
 
-bool Session::freeze_address_space() {
+bool Session::limit_address_space(std::uint64_t extra) {
   if (reap(false)) return false;
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   std::string key;
   std::uint64_t kib = 0;
   while (status >> key && key != "VmSize:") status.ignore(1 << 12, '\n');
   if (!(status >> kib) || kib == 0) return false;
-  const rlimit lim{kib * 1024, kib * 1024};
+  const rlimit lim{kib * 1024 + extra, kib * 1024 + extra};
   return prlimit(pid_, RLIMIT_AS, &lim, nullptr) == 0;
 }
 

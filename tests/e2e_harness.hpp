@@ -54,9 +54,9 @@ class Session {
   void signal(int sig);
   // True while the program waits in a read of its standard input with nothing left to read.
   bool waiting_for_input();
-  // Limits the program's address space to what it has mapped now, so that the next memory it
-  // asks the system for is refused. False when the limit could not be set.
-  bool freeze_address_space();
+  // Limits the program's address space to what it has mapped now plus `extra` bytes: memory
+  // it asks the system for beyond that is refused. False when the limit could not be set.
+  bool limit_address_space(std::uint64_t extra);
   // Sends filler to every read of the program until the output written since the last
   // answer_at holds prompt, then sends answer to that read. False when the program ends or
   // timeout_s seconds pass first.

@@ -1,5 +1,5 @@
 // Both programs end to end when memory runs out: a run that cannot have the memory of its
-// capacities at the start, and one whose data set finds no more memory part-way, end with the
+// capacities at the start, and one whose data set needs more than is left, end with the
 // out-of-memory message and the abnormal termination, status 1, never with the runtime's abort.
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ const std::string kDefaults(400, '\n');
 struct Program {
   const char* exe;
   const std::string& abnormal;
-  const char* ca533_log;  // the run log of ca533.rwl
+  const char* huge_log;  // the run log of huge.rwl
 };
-const Program kPrograms[] = {{MVK_EXE_2019, kAbnormal2019, "ca533_out_vMorvakent_2019.txt"},
-                             {MVK_EXE_BATCH, kAbnormalBatch, "ca533_out_vbatch_ZOL.txt"}};
+const Program kPrograms[] = {{MVK_EXE_2019, kAbnormal2019, "huge_out_vMorvakent_2019.txt"},
+                             {MVK_EXE_BATCH, kAbnormalBatch, "huge_out_vbatch_ZOL.txt"}};
 
 // 256 MiB: far more than either program needs to start (about 10 MiB), far less than the
 // storage of its capacities (about 1.2 GiB and 0.8 GiB).
@@ -46,32 +46,35 @@ TEST(OutOfMemoryE2E, CapacitiesBeyondTheAddressSpaceEndTheRunAtOnce) {
   }
 }
 
-// A run whose address space is held to what it has mapped once the data set's run log is open:
-// the memory the data set needs is refused, and the run ends with the message after the
-// data set's first lines. The ca533 data set is too small to be shared out over threads.
-TEST(OutOfMemoryE2E, DataSetThatFindsNoMoreMemoryEndsTheRun) {
+// A data set that needs more memory than is left: a data file of one 64 MiB record, read
+// with 16 MiB of address space left beyond what the run has mapped once the data set's run
+// log is open. Everything up to the record's reading finds its memory; the record does not,
+// and the run ends with the message after the data set's first lines, its run log written.
+TEST(OutOfMemoryE2E, DataSetBeyondTheMemoryLeftEndsTheRun) {
   if (kUnderSanitizer) GTEST_SKIP() << kAddressSpaceSkip;
+  constexpr std::uint64_t kLeft = std::uint64_t{16} << 20;
+  const std::string record(std::size_t{64} << 20, '1');
   struct Case {
     const Program& program;
     std::string start;    // answers up to the data set
-    std::string reached;  // shown once the run log is open; the limit is set there
+    std::string reached;  // shown once its run log is open: the limit is set there
     std::string rest;
   };
   const Case cases[] = {
-      {kPrograms[0], "ca533.rwl\n", "Enter a value between [0-4] or [Q]uit", "1\nr\n" + kDefaults},
+      {kPrograms[0], "huge.rwl\n", "Enter a value between [0-4] or [Q]uit", "1\n" + kDefaults},
       {kPrograms[1], "list.txt\n", "Hit <RET> to continue and signal free your heart away", kDefaults},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program.exe);
     e2e::TempDir dir;
-    e2e::copy_data("ca533.rwl", dir.path());
-    e2e::write_file(dir / "list.txt", "ca533.rwl\n");
+    e2e::write_file(dir / "huge.rwl", record);
+    e2e::write_file(dir / "list.txt", "huge.rwl\n");
     e2e::Session s(c.program.exe, dir.path());
     s.send(c.start);
     ASSERT_TRUE(s.wait_for(c.reached)) << s.output();
     // Everything before the question is done once the program waits for its answer.
     while (!s.waiting_for_input() && !s.ended()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(s.freeze_address_space());
+    ASSERT_TRUE(s.limit_address_space(kLeft));
     s.send(c.rest);
     const auto r = s.finish(120);
     EXPECT_EQ(r.signal, 0);
@@ -80,7 +83,8 @@ TEST(OutOfMemoryE2E, DataSetThatFindsNoMoreMemoryEndsTheRun) {
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_GT(at, r.out.find(c.reached));
     EXPECT_TRUE(e2e::has_lines(kOutOfMemory + c.program.abnormal, r.out)) << r.out;
-    EXPECT_TRUE(e2e::fs::exists(dir / c.program.ca533_log));
+    EXPECT_NE(e2e::read_file(dir / c.program.huge_log).find(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"),
+              std::string::npos);
   }
 }
 
