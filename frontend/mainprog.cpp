@@ -29,9 +29,9 @@ namespace mvk {
 namespace {
 
 // A run that could not get the memory it needs: the message and the abnormal termination.
-// The run's storage has been given back by the time this runs; should the ending still find
-// too little memory, the run ends with the same status without the rest of its lines. The
-// message itself needs none (a text written straight out).
+// The run's storage has been given back by the time this runs. The message's lines need no
+// memory of their own (constant texts written straight out); should the termination lines
+// still find too little, the run ends without them, with the same status.
 int out_of_memory_end(Console& con, const Build& build) {
   int status = kExitAbnormal;
   try {

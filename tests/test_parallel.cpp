@@ -55,6 +55,7 @@ namespace {
 constexpr std::size_t kStack = std::size_t{64} << 20;  // each thread's stack in the child
 constexpr int kAskedLanes = 8;
 constexpr int kNotOnce = 100;  // the child's status when an item was not done exactly once
+constexpr int kThrew = 101;    // the child's status when parallel_for threw
 
 // The address space the process has mapped, in bytes (0 when it cannot be read).
 std::uint64_t mapped_bytes() {
@@ -107,11 +108,20 @@ TEST(ParallelForThreadStart, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     SCOPED_TRACE(testing::Message() << "room for " << c.stacks << " stacks");
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(lanes_under_limit(c.stacks));
+    if (pid == 0) {
+      // The child never returns into the test program.
+      int status = kThrew;
+      try {
+        status = lanes_under_limit(c.stacks);
+      } catch (...) {
+      }
+      _exit(status);
+    }
     int st = 0;
     ASSERT_EQ(waitpid(pid, &st, 0), pid);
     ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
     EXPECT_NE(WEXITSTATUS(st), kNotOnce) << "an item was not done exactly once";
+    EXPECT_NE(WEXITSTATUS(st), kThrew) << "parallel_for threw";
     EXPECT_EQ(WEXITSTATUS(st), c.lanes);
   }
 }
