@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "answers.hpp"
 #include "censor.hpp"
@@ -15,6 +16,7 @@
 #include "outputs.hpp"
 #include "segstats.hpp"
 #include "powerfreq.hpp"
+#include "records.hpp"
 
 namespace mvk {
 
@@ -54,12 +56,18 @@ void open_list_file(Console& con, std::ifstream& list) {
   }
 }
 
-// The next data-file name of the list, passing over empty records; false at its end.
-bool next_record(std::ifstream& list, std::string& record) {
-  std::string raw;
-  while (std::getline(list, raw)) {
-    record = clean_input_line(raw);
-    if (!fmt::rtrim(record).empty()) return true;
+// The next data-file name of the list: a record's first 50 characters without leading and
+// trailing blanks, so that the file opened and every name made from it are the same name.
+// Blank records are passed over; records end as a data file's do (LF, CR LF or a lone CR).
+// False at the end of the list.
+bool next_name(std::istream& list, std::string& name) {
+  std::string record;
+  while (read_record(list, record)) {
+    const std::string field = fmt::rtrim(std::string_view(record).substr(0, kNameField));
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    name = field.substr(first);
+    return true;
   }
   return false;
 }
@@ -172,11 +180,10 @@ void curve_fit_step(Batch& b, bool take_over) {
   Console::stop(kExitAbnormal);
 }
 
-// One data set from its list record to the same-way question.
-void process_data_set(Batch& b, const std::string& record) {
+// One data set from its name in the list to the same-way question.
+void process_data_set(Batch& b, const std::string& name) {
   Console& con = b.con;
-  // The name is the record's first 50 characters; whatever follows them is not looked at.
-  const std::string fname = fmt::A(record, kNameField);
+  const std::string fname = fmt::A(name, kNameField);
 
   create_output(con, b.log, runlog_name(fname, b.build.vertag), "Run log file");
   b.log.blank();
@@ -239,9 +246,9 @@ void run_batch(Console& con, const Build& build, const EnginePass& pass) {
 
   std::ifstream list;
   open_list_file(con, list);
-  std::string record;
+  std::string name;
   try {
-    while (next_record(list, record)) process_data_set(b, record);
+    while (next_name(list, name)) process_data_set(b, name);
     b.summary.close();
   } catch (const WriteFailure& e) {
     write_failure_stop(con, build, b.log, e);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 
 #include "answers.hpp"
 #include "censor.hpp"
@@ -25,6 +26,29 @@
 
 namespace mvk {
 
+namespace {
+
+// A run that could not get the memory it needs: the message and the abnormal termination.
+// The run's storage has been given back by the time this runs. The message's lines need no
+// memory of their own (constant texts written straight out); should the termination lines
+// still find too little, the run ends without them, with the same status.
+int out_of_memory_end(Console& con, const Build& build) {
+  int status = kExitAbnormal;
+  try {
+    con.blank();
+    con.put(" Out of memory: the memory for the program's capacities (Max Series and");
+    con.put(" Max Years) or for the data set could not be allocated.");
+    terminate_run(con, build, false);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+  } catch (const std::bad_alloc&) {
+  }
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace
+
 int program_main(void (*run)(Console&, const Build&), const Build& build) {
   Console con(std::cin, std::cout);
   try {
@@ -38,6 +62,8 @@ int program_main(void (*run)(Console&, const Build&), const Build& build) {
     con.put(e.message());
     std::cout.flush();
     return kExitAbnormal;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_end(con, build);
   }
   return 0;
 }

@@ -24,8 +24,10 @@ inline int machine_threads() {
 }
 
 // Calls f(item, lane) for item = 0..count-1 on up to `lanes` threads (lane 0 is the caller's
-// own thread); items are handed out in order as lanes come free. The first exception thrown
-// by any item is rethrown here after every lane has stopped.
+// own thread); items are handed out in order as lanes come free. A thread that cannot be
+// started (no memory for its stack, or a limit on threads) leaves the work to the lanes that
+// did start, the caller's at least. The first exception thrown by any item is rethrown here
+// after every lane has stopped; no thread is left running or unjoined on any way out.
 template <class F>
 void parallel_for(int lanes, int count, F&& f) {
   lanes = std::clamp(lanes, 1, std::max(count, 1));
@@ -46,9 +48,17 @@ void parallel_for(int lanes, int count, F&& f) {
       failed = true;
     }
   };
-  std::vector<std::thread> pool;
-  pool.reserve(static_cast<std::size_t>(lanes - 1));
-  for (int id = 1; id < lanes; ++id) pool.emplace_back(lane, id);
+  // Declared after the state the lanes share, so that its threads are joined before that
+  // state goes, whichever way this function is left.
+  std::vector<std::jthread> pool;
+  try {
+    pool.reserve(static_cast<std::size_t>(lanes - 1));
+    // With the room reserved, a thread that fails to start is not added to the pool.
+    for (int id = 1; id < lanes; ++id) pool.emplace_back(lane, id);
+  } catch (const std::exception&) {
+    // std::system_error from the system, or std::bad_alloc for the thread's own state: fewer
+    // lanes than asked, and the work goes on with those started.
+  }
   lane(0);
   for (auto& t : pool) t.join();
   if (error) std::rethrow_exception(error);

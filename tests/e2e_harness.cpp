@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -43,7 +44,8 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-RunResult run(const std::string& exe, const fs::path& dir, const std::string& input, int timeout_s) {
+RunResult run(const std::string& exe, const fs::path& dir, const std::string& input, int timeout_s,
+              std::uint64_t address_space) {
   fs::path in = dir / ".stdin";
   fs::path out = dir / ".stdout";
   write_file(in, input);
@@ -53,6 +55,10 @@ RunResult run(const std::string& exe, const fs::path& dir, const std::string& in
     int fi = open(in.c_str(), O_RDONLY);
     int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fi < 0 || fo < 0) _exit(126);
+    if (address_space != 0) {
+      const rlimit lim{address_space, address_space};
+      if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(126);
+    }
     dup2(fi, 0);
     dup2(fo, 1);
     dup2(fo, 2);
@@ -157,6 +163,17 @@ bool Session::waiting_for_input() {
   std::string call, fd;
   sc >> call >> fd;
   return call == std::to_string(SYS_read) && fd == "0x0";
+}
+
+bool Session::limit_address_space(std::uint64_t extra) {
+  if (reap(false)) return false;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string key;
+  std::uint64_t kib = 0;
+  while (status >> key && key != "VmSize:") status.ignore(1 << 12, '\n');
+  if (!(status >> kib) || kib == 0) return false;
+  const rlimit lim{kib * 1024 + extra, kib * 1024 + extra};
+  return prlimit(pid_, RLIMIT_AS, &lim, nullptr) == 0;
 }
 
 bool Session::answer_at(const std::string& prompt, const std::string& answer,

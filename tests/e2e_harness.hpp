@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ struct RunResult {
 };
 
 // Runs exe with cwd = dir and the given standard input; kills it after timeout_s seconds.
+// A non-zero address_space (bytes) limits the address space the program may map.
 RunResult run(const std::string& exe, const fs::path& dir, const std::string& input,
-              int timeout_s = 120);
+              int timeout_s = 120, std::uint64_t address_space = 0);
 
 // A run of exe with cwd = dir whose standard input stays open, as at a terminal: answers are
 // sent as the test goes, the output can be awaited, and the run can be ended by a signal.
@@ -52,6 +54,9 @@ class Session {
   void signal(int sig);
   // True while the program waits in a read of its standard input with nothing left to read.
   bool waiting_for_input();
+  // Limits the program's address space to what it has mapped now plus `extra` bytes: memory
+  // it asks the system for beyond that is refused. False when the limit could not be set.
+  bool limit_address_space(std::uint64_t extra);
   // Sends filler to every read of the program until the output written since the last
   // answer_at holds prompt, then sends answer to that read. False when the program ends or
   // timeout_s seconds pass first.

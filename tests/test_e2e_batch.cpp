@@ -5,6 +5,7 @@
 // tests do not name (the engine's and the plots' included).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -434,6 +435,78 @@ TEST(BatchE2E, TakenOverRcsRedoStaysRcs) {
   EXPECT_NE(s2.find(kRcsQuestion), std::string::npos) << s2;
   ASSERT_TRUE(e2e::fs::exists(b.dir / "second_RCScurves.txt"));
   EXPECT_EQ(b.file("second_RCScurves.txt"), b.file("sixser_RCScurves.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// The box line that opens a data set, on the screen and in its run log.
+std::string box_line(int k, const std::string& name) {
+  return " Data set number " + mvk::fmt::I(k, 3) + " being processed: " + mvk::fmt::A(name, 50) + "\n";
+}
+
+// List files written every way a list can be: records end at LF, CR LF or a lone CR, in any
+// mix, the last one with or without its end; blank records are passed over; a name is the
+// record's first 50 characters without leading and trailing blanks, for the file opened and
+// for every file named after it. A later data set of the same base name replaces the earlier
+// one's files; a record whose file cannot be opened replaces no finished data set's run log.
+TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<std::string> names;  // the data sets processed, in order
+    std::string failing;             // a last record whose data file cannot be opened
+  };
+  const std::vector<std::string> two = {"sixser.rwl", "second.rwl"};
+  const Case cases[] = {
+      {"LF", "sixser.rwl\nsecond.rwl\n", two, ""},
+      {"CR LF", "sixser.rwl\r\nsecond.rwl\r\n", two, ""},
+      {"CR alone", "sixser.rwl\rsecond.rwl\r", two, ""},
+      {"mixed, CR CR LF, last record without its end", "sixser.rwl\r\r\nsecond.rwl", two, ""},
+      {"blank records, blanks and a TAB", "\n   \r\t\r\n sixser.rwl\n\n\tsecond.rwl   \n  \n", two, ""},
+      {"the same name with leading blanks", "sixser.rwl\n   sixser.rwl\n", {"sixser.rwl", "sixser.rwl"}, ""},
+      {"a name that cannot be opened, with blanks", "sixser.rwl\r  missing.rwl \r", {"sixser.rwl"},
+       "missing.rwl"},
+  };
+  const std::string sixser = e2e::read_file(e2e::data_path("fixtures/sixser.rwl"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BatchRun b({}, c.list, {{"sixser.rwl", sixser}, {"second.rwl", sixser}});
+    std::vector<std::pair<std::string, std::string>> script = {{kListPrompt, "list.txt\n"}};
+    for (std::size_t k = 0; k < c.names.size(); ++k) script.emplace_back(kSameWay, "\n");
+    const std::string wtf = " WTF! Error opening data file: " + mvk::fmt::A(c.failing, 50) + "\n";
+    script.emplace_back(c.failing.empty() ? kNormalEnd : wtf, "\n");
+    b.answers(script);
+    const auto r = b.s.finish(60);
+    EXPECT_EQ(r.status, c.failing.empty() ? 0 : 1) << r.out;
+
+    // The boxes name the data sets in list order, blanks removed, and no more.
+    const int sets = static_cast<int>(c.names.size()) + (c.failing.empty() ? 0 : 1);
+    for (int k = 1; k <= sets; ++k) {
+      const std::string& name = k <= static_cast<int>(c.names.size()) ? c.names[k - 1] : c.failing;
+      EXPECT_TRUE(e2e::has_lines(box_line(k, name), r.out)) << k << "\n" << r.out;
+    }
+    EXPECT_EQ(r.out.find(" Data set number " + mvk::fmt::I(sets + 1, 3)), std::string::npos);
+    EXPECT_EQ(r.out.find("WTF!") != std::string::npos, !c.failing.empty()) << r.out;
+
+    // Every processed data set's run log is that of the last data set of its base name, whole;
+    // the failing record's is its own, the eight lines up to its box.
+    std::map<std::string, int> last;  // base name: the last data set of that name
+    for (int k = 1; k <= static_cast<int>(c.names.size()); ++k)
+      last[c.names[k - 1].substr(0, c.names[k - 1].find('.'))] = k;
+    for (const auto& [base, k] : last) {
+      const std::string log = b.file(base + "_out_vbatch_ZOL.txt");
+      EXPECT_TRUE(e2e::has_lines(box_line(k, c.names[k - 1]), log)) << log;
+      EXPECT_NE(log.find("\n DATA TITLE: SIX    1 Six series test site"), std::string::npos) << log;
+      EXPECT_NE(log.find("\n FINAL ITERATION WITH CONVERGENCE"), std::string::npos) << log;
+      EXPECT_TRUE(e2e::fs::exists(b.dir / (base + "_crns_tuc.txt"))) << base;
+    }
+    if (!c.failing.empty()) {
+      const std::string base = c.failing.substr(0, c.failing.find('.'));
+      EXPECT_EQ(e2e::split_lines(b.file(base + "_out_vbatch_ZOL.txt")).size(), 8u);
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,24 @@
 // Work shared out over threads: every item is done once, by one lane, whatever the number of
-// lanes; an exception thrown by an item reaches the caller after every lane has stopped.
+// lanes and however many of their threads can be started; an exception thrown by an item
+// reaches the caller after every lane has stopped.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "parallel.hpp"
+#include "sanitizer_build.hpp"
 
 TEST(ParallelFor, EveryItemOnceOnEveryNumberOfLanes) {
   for (int lanes : {1, 2, 4, 16}) {
@@ -35,5 +47,81 @@ TEST(ParallelFor, AnItemsExceptionReachesTheCaller) {
                                    }),
                  std::runtime_error);
     EXPECT_EQ(running.load(), 1) << "every other item had ended when the exception arrived";
+  }
+}
+
+namespace {
+
+constexpr std::size_t kStack = std::size_t{64} << 20;  // each thread's stack in the child
+constexpr int kAskedLanes = 8;
+constexpr int kNotOnce = 100;  // the child's status when an item was not done exactly once
+constexpr int kThrew = 101;    // the child's status when parallel_for threw
+
+// The address space the process has mapped, in bytes (0 when it cannot be read).
+std::uint64_t mapped_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  std::uint64_t kib = 0;
+  while (status >> key && key != "VmSize:") status.ignore(1 << 12, '\n');
+  status >> kib;
+  return kib * 1024;
+}
+
+// The body of a child process: the address space is limited to what is mapped now plus room
+// for `stacks` thread stacks and half of one more, then 200 items are shared out over 8 lanes.
+// Each item takes a millisecond, so every lane whose thread started takes items. Returns
+// kNotOnce when an item was not done exactly once, else the number of lanes that took items
+// (0: the limits could not be set).
+int lanes_under_limit(int stacks) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, kStack) != 0 ||
+      pthread_setattr_default_np(&attr) != 0)
+    return 0;
+  std::vector<std::atomic<int>> done(200);
+  std::array<std::atomic<bool>, kAskedLanes> used{};
+  const std::uint64_t room = mapped_bytes() + static_cast<std::uint64_t>(stacks) * kStack + kStack / 2;
+  const rlimit lim{room, room};
+  if (setrlimit(RLIMIT_AS, &lim) != 0) return 0;
+  mvk::parallel_for(kAskedLanes, static_cast<int>(done.size()), [&](int i, int lane) {
+    ++done[static_cast<std::size_t>(i)];
+    used[static_cast<std::size_t>(lane)] = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  for (const auto& d : done)
+    if (d != 1) return kNotOnce;
+  int lanes = 0;
+  for (const auto& u : used) lanes += u ? 1 : 0;
+  return lanes;
+}
+
+}  // namespace
+
+// Threads that cannot be started (no room for their stacks): the work goes on with the lanes
+// that did start, none besides the caller's or some, and parallel_for returns normally.
+TEST(ParallelForThreadStart, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+  if (kUnderSanitizer) GTEST_SKIP() << kAddressSpaceSkip;
+  struct Case {
+    int stacks;  // thread stacks the address space has room for
+    int lanes;   // lanes that take items: the caller's and one per thread started
+  };
+  for (const Case c : {Case{0, 1}, Case{2, 3}}) {
+    SCOPED_TRACE(testing::Message() << "room for " << c.stacks << " stacks");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The child never returns into the test program.
+      int status = kThrew;
+      try {
+        status = lanes_under_limit(c.stacks);
+      } catch (...) {
+      }
+      _exit(status);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
+    EXPECT_NE(WEXITSTATUS(st), kNotOnce) << "an item was not done exactly once";
+    EXPECT_NE(WEXITSTATUS(st), kThrew) << "parallel_for threw";
+    EXPECT_EQ(WEXITSTATUS(st), c.lanes);
   }
 }
