@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "answers.hpp"
 #include "censor.hpp"
@@ -119,7 +120,9 @@ long long gap_test(Console& con, const SeriesData& d) {
   return total;
 }
 
-void terminate_run(Console& con, const Build& build, bool normal) {
+namespace {
+
+[[noreturn]] void termination(Console& con, const Build& build, bool normal) {
   con.blank();
   if (build.batch)
     con.put(std::string(normal ? " Normal termination of program Morvakent_"
@@ -134,16 +137,26 @@ void terminate_run(Console& con, const Build& build, bool normal) {
   Console::stop(normal ? 0 : kExitAbnormal);
 }
 
+}  // namespace
+
+void terminate_run(Console& con, const Build& build, bool normal) {
+  con.check_files();
+  termination(con, build, normal);
+}
+
 void write_failure_stop(Console& con, const Build& build, OutFile& log, const WriteFailure& e) {
-  const std::string line = e.message();
-  con.blank();
-  con.put(line);
-  if (log.good()) {
+  // All of them written out and looked at first, the run log among them.
+  std::vector<WriteFailure> failed{e};
+  while (auto f = con.next_failure()) failed.push_back(*f);
+  for (const WriteFailure& f : failed) {
+    con.blank();
+    con.put(f.message());
+    if (!log.good()) continue;
     log.blank();
-    log.put(line);
-    log.release();
+    log.put(f.message());
   }
-  terminate_run(con, build, false);
+  log.release();
+  termination(con, build, false);
 }
 
 bool readable(const std::string& path) {
@@ -284,8 +297,8 @@ std::string ask_data_file(Console& con) {
 
 namespace {
 
-// The whole run with its run log; a normal end closes the log before the termination lines.
-[[noreturn]] void interactive_run(Console& con, const Build& build, OutFile& log) {
+// The whole run with its run log, up to the termination lines; a normal end closes the log.
+void interactive_run(Console& con, const Build& build, OutFile& log) {
   SeriesData d(build.maxyrs, build.maxser);
   RunOptions opt;
   Protocol proto;
@@ -335,18 +348,13 @@ namespace {
   spectral_analysis(con, plot, d, opt, fname, build);
 
   log.close();
-  terminate_run(con, build, true);
 }
 
 }  // namespace
 
 void run_interactive(Console& con, const Build& build) {
   OutFile log;
-  try {
-    interactive_run(con, build, log);
-  } catch (const WriteFailure& e) {
-    write_failure_stop(con, build, log, e);
-  }
+  run_checked(con, build, log, [&] { interactive_run(con, build, log); });
 }
 
 }  // namespace mvk
