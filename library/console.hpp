@@ -20,7 +20,8 @@ struct ProgramExit {
 
 inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
 // Every other abnormal ending (a fatal message, a data set that cannot be processed, a result
-// file that cannot be created or written); a normal end and the user's own stop give 0.
+// file that cannot be created or written); a normal end and the user's own stop give 0. A
+// failed write found at any ending makes it this one.
 inline constexpr int kExitAbnormal = 1;
 
 // A result file that could not be created or written (disk full, I/O error): what the file

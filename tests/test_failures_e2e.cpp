@@ -205,7 +205,10 @@ TEST(WriteFailureE2E, AFailedSeriesBlockStopsTheRunThere) {
       SCOPED_TRACE(other);
       const auto all = block_layout(e2e::read_file(whole / other));
       const auto cut = block_layout(e2e::read_file(dir / other));
-      ASSERT_LT(cut.size(), all.size());  // cut short
+      if (cut.size() >= all.size()) {
+        ADD_FAILURE() << "holds every series";
+        continue;
+      }
       EXPECT_TRUE(std::equal(cut.begin(), cut.end(), all.begin()));
       // It ends where a block ends: the next line of the whole file starts another series.
       if (!cut.empty()) {
