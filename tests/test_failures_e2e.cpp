@@ -152,11 +152,17 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
       std::filesystem::create_symlink("/dev/full", dir / c.file);
     else
       std::filesystem::create_directory(dir / c.file);
-    const auto r = e2e::run(c.batch ? MVK_EXE_BATCH : MVK_EXE_2019, dir.path(), c.input);
-    EXPECT_EQ(r.status, 1);
     const std::string line = std::string(" ") + c.what + " could not be " +
                              (c.how == kFull ? "written: " : "created: ") + c.file;
     const std::string end = c.last + line + "\n" + (c.batch ? kAbnormalBatch : kAbnormal2019);
+    e2e::Session s(c.batch ? MVK_EXE_BATCH : MVK_EXE_2019, dir.path());
+    s.send(c.input);
+    // Named before the program waits for RETURN (unless it is the end of the input that ends it).
+    if (c.last != unreadable) {
+      EXPECT_TRUE(s.wait_for(end, 120));
+    }
+    const auto r = s.finish();
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
     EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
     EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);

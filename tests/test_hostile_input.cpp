@@ -464,12 +464,11 @@ TEST(OutFiles, FailedWritesAreLeftWithTheConsoleUntilReported) {
       }
     }
     const auto failure = io.con.next_failure();
-    ASSERT_EQ(failure.has_value(), c.failed);
-    if (c.failed) {
+    EXPECT_EQ(failure.has_value(), c.failed);
+    if (failure) {
       EXPECT_EQ(failure->message(), " Series file could not be written: /dev/full");
-      EXPECT_FALSE(kept.is_open());  // closed when found
     }
-    EXPECT_EQ(kept.is_open(), c.how == kOpen && !c.failed);
+    EXPECT_EQ(kept.is_open(), c.how == kOpen && !c.failed);  // a failed one closed when found
     EXPECT_FALSE(io.con.next_failure().has_value());  // once
     EXPECT_EQ(io.text(), "");
   }
