@@ -171,11 +171,13 @@ void curve_fit_step(Batch& b, bool take_over) {
 }
 
 // A data set that cannot be processed ends the batch: its message, the summary files closed
-// with what the earlier data sets wrote, the wait for RETURN, the failure status.
+// with what the earlier data sets wrote, every other result file looked at (a failed write
+// makes it the failure ending), the wait for RETURN, the failure status.
 [[noreturn]] void end_batch(Batch& b, const std::string& message) {
   b.con.blank();
   b.con.put(message);
   b.summary.close();
+  b.con.check_files();
   b.con.wait_return();
   Console::stop(kExitAbnormal);
 }
@@ -242,18 +244,14 @@ void process_data_set(Batch& b, const std::string& name) {
 void run_batch(Console& con, const Build& build, const EnginePass& pass) {
   Batch b{con, build, pass, SeriesData(build.maxyrs, build.maxser), {}, {}, {}, {}, {}, {}};
   write_banner(con, build);
-  b.summary.open(con);
-
-  std::ifstream list;
-  open_list_file(con, list);
-  std::string name;
-  try {
+  run_checked(con, build, b.log, [&] {
+    b.summary.open(con);
+    std::ifstream list;
+    open_list_file(con, list);
+    std::string name;
     while (next_name(list, name)) process_data_set(b, name);
     b.summary.close();
-  } catch (const WriteFailure& e) {
-    write_failure_stop(con, build, b.log, e);
-  }
-  terminate_run(con, build, true);
+  });
 }
 
 void run_batch(Console& con, const Build& build) {

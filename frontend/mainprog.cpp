@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <vector>
 
 #include "answers.hpp"
 #include "censor.hpp"
@@ -28,16 +29,21 @@ namespace mvk {
 
 namespace {
 
-// A run that could not get the memory it needs: the message and the abnormal termination.
-// The run's storage has been given back by the time this runs. The message's lines need no
-// memory of their own (constant texts written straight out); should the termination lines
-// still find too little, the run ends without them, with the same status.
+// A run that could not get the memory it needs: the message, every result file whose writes
+// failed (the files were closed on the way out and left their failures with the console),
+// and the abnormal termination. The run's storage has been given back by the time this runs.
+// The message's lines need no memory of their own (constant texts written straight out);
+// should the rest still find too little, the run ends without it, with the same status.
 int out_of_memory_end(Console& con, const Build& build) {
   int status = kExitAbnormal;
   try {
     con.blank();
     con.put(" Out of memory: the memory for the program's capacities (Max Series and");
     con.put(" Max Years) or for the data set could not be allocated.");
+    while (auto f = con.next_failure()) {
+      con.blank();
+      con.put(f->message());
+    }
     terminate_run(con, build, false);
   } catch (const ProgramExit& e) {
     status = e.status;
@@ -145,7 +151,9 @@ long long gap_test(Console& con, const SeriesData& d) {
   return total;
 }
 
-void terminate_run(Console& con, const Build& build, bool normal) {
+namespace {
+
+[[noreturn]] void termination(Console& con, const Build& build, bool normal) {
   con.blank();
   if (build.batch)
     con.put(std::string(normal ? " Normal termination of program Morvakent_"
@@ -160,16 +168,26 @@ void terminate_run(Console& con, const Build& build, bool normal) {
   Console::stop(normal ? 0 : kExitAbnormal);
 }
 
+}  // namespace
+
+void terminate_run(Console& con, const Build& build, bool normal) {
+  con.check_files();
+  termination(con, build, normal);
+}
+
 void write_failure_stop(Console& con, const Build& build, OutFile& log, const WriteFailure& e) {
-  const std::string line = e.message();
-  con.blank();
-  con.put(line);
-  if (log.good()) {
+  // All of them written out and looked at first, the run log among them.
+  std::vector<WriteFailure> failed{e};
+  while (auto f = con.next_failure()) failed.push_back(*f);
+  for (const WriteFailure& f : failed) {
+    con.blank();
+    con.put(f.message());
+    if (!log.good()) continue;
     log.blank();
-    log.put(line);
-    log.release();
+    log.put(f.message());
   }
-  terminate_run(con, build, false);
+  log.release();
+  termination(con, build, false);
 }
 
 bool readable(const std::string& path) {
@@ -310,8 +328,8 @@ std::string ask_data_file(Console& con) {
 
 namespace {
 
-// The whole run with its run log; a normal end closes the log before the termination lines.
-[[noreturn]] void interactive_run(Console& con, const Build& build, OutFile& log) {
+// The whole run with its run log, up to the termination lines; a normal end closes the log.
+void interactive_run(Console& con, const Build& build, OutFile& log) {
   SeriesData d(build.maxyrs, build.maxser);
   RunOptions opt;
   Protocol proto;
@@ -361,18 +379,13 @@ namespace {
   spectral_analysis(con, plot, d, opt, fname, build);
 
   log.close();
-  terminate_run(con, build, true);
 }
 
 }  // namespace
 
 void run_interactive(Console& con, const Build& build) {
   OutFile log;
-  try {
-    interactive_run(con, build, log);
-  } catch (const WriteFailure& e) {
-    write_failure_stop(con, build, log, e);
-  }
+  run_checked(con, build, log, [&] { interactive_run(con, build, log); });
 }
 
 }  // namespace mvk

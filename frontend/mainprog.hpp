@@ -23,11 +23,30 @@ void write_banner(Console& con, const Build& build);
 long long gap_test(Console& con, const SeriesData& d);
 // "Normal termination" / "Abnormal termination" lines (the batch build's wording there), the
 // wait for RETURN and the stop: status 0 after a normal one, the failure status otherwise.
+// Every result file is looked at first: a failed write throws WriteFailure instead.
 [[noreturn]] void terminate_run(Console& con, const Build& build, bool normal);
-// A result file whose writes failed: its name on the screen and, when the run log can still
-// be written, in the run log (which is then closed), then the abnormal termination.
+// The failure ending: e and every other failed write the console still holds, each named on
+// the screen and, when the run log can still be written, in the run log (which is then
+// closed), then the abnormal termination.
 [[noreturn]] void write_failure_stop(Console& con, const Build& build, OutFile& log,
                                      const WriteFailure& e);
+
+// Runs a program's whole run, log being its run log; a run that comes back has ended normally.
+// Every ending looks at every result file first: a failed write, reported by the run or
+// found when it ends ("/", Q, an unreadable answer, a fatal stop), ends the run through
+// write_failure_stop with the failure status.
+template <class Run>
+[[noreturn]] void run_checked(Console& con, const Build& build, OutFile& log, Run&& run) {
+  try {
+    run();
+    terminate_run(con, build, true);
+  } catch (const WriteFailure& e) {
+    write_failure_stop(con, build, log, e);
+  } catch (const ProgramExit&) {
+    if (auto e = con.next_failure()) write_failure_stop(con, build, log, *e);
+    throw;
+  }
+}
 
 // The steps of a data set both programs take.
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fmtio.hpp"
+#include "textfile.hpp"
 
 namespace mvk {
 
@@ -35,7 +36,7 @@ std::string clean_input_line(std::string_view raw) {
 
 bool Console::get_line(std::string& line) {
   // The files first: once the prompt shows, everything the run has written is on disk.
-  for (std::ostream* f : *files_) f->flush();
+  for (OutFile* f : files_->open) f->os().flush();
   out_.flush();
   std::string raw;
   if (!std::getline(in_, raw)) {
@@ -44,6 +45,19 @@ bool Console::get_line(std::string& line) {
   }
   line = clean_input_line(raw);
   return true;
+}
+
+std::optional<WriteFailure> Console::next_failure() {
+  std::vector<WriteFailure>& told = files_->unreported;
+  if (!told.empty()) {
+    WriteFailure f = told.front();
+    told.erase(told.begin());
+    return f;
+  }
+  const std::vector<OutFile*> open = files_->open;  // a failed file leaves the list
+  for (OutFile* f : open)
+    if (auto failure = f->write_out()) return failure;
+  return std::nullopt;
 }
 
 std::string Console::answer() {

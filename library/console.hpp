@@ -4,6 +4,7 @@
 // and that of every output file the console was given to keep written out.
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,13 +20,31 @@ struct ProgramExit {
 
 inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
 // Every other abnormal ending (a fatal message, a data set that cannot be processed, a result
-// file that cannot be created or written); a normal end and the user's own stop give 0.
+// file that cannot be created or written); a normal end and the user's own stop give 0. A
+// failed write found at any ending makes it this one.
 inline constexpr int kExitAbnormal = 1;
 
-// The output files a console writes out before every read. Shared with the files themselves,
-// so a file that outlives its console (an engine's file kept open across calls) simply finds
-// the list gone.
-using FlushList = std::vector<std::ostream*>;
+// A result file that could not be created or written (disk full, I/O error): what the file
+// is (as its creation names it) and its name. The main programs report it and end with the
+// failure status.
+struct WriteFailure {
+  std::string what;
+  std::string name;
+  std::string verb = "written";  // or "created"
+  // The line that reports it: " <what> could not be <verb>: <name>".
+  std::string message() const { return " " + what + " could not be " + verb + ": " + name; }
+};
+
+class OutFile;
+
+// The result files a console writes out before every read, and the failed writes of files
+// that were closed without a look (a run ended by an exception closes its files on the way
+// out) for the ending to report. Shared with the files themselves, so a file that outlives
+// its console (an engine's file kept open across calls) simply finds the list gone.
+struct FlushList {
+  std::vector<OutFile*> open;
+  std::vector<WriteFailure> unreported;
+};
 
 class Console {
  public:
@@ -55,12 +74,20 @@ class Console {
   // An answer that cannot be read as what the question asks for: message, wait, exit -1.
   [[noreturn]] void unreadable();
   // Ends the program with the given status.
-  [[noreturn]] static void stop(int status = 0) { throw ProgramExit{status}; }
+  [[noreturn]] static void stop(int status) { throw ProgramExit{status}; }
 
   // The list of output files written out before every read of input, so that a run ended
   // by an interrupt or a closed terminal at any prompt loses nothing it has written. A file
   // adds itself and takes itself off when it closes (OutFile::flush_at_prompts).
   std::weak_ptr<FlushList> flush_list() const { return files_; }
+  // The next failed write not yet reported: a file closed without a look after a failed
+  // write, or an open file of the list whose writes (written out now) have failed, which is
+  // then closed. Every ending of a run asks until there is none, so none passes silently.
+  std::optional<WriteFailure> next_failure();
+  // Throws the next failed write not yet reported, if there is one.
+  void check_files() {
+    if (auto f = next_failure()) throw *f;
+  }
 
  private:
   std::istream& in_;

@@ -1,7 +1,6 @@
 #pragma once
-// Creating a result file of a run: a file that cannot be created ends the run with a message
-// naming it and a failure status, never a silent run without it. A file whose writes fail
-// later throws WriteFailure with the same description (OutFile::check and close).
+// Creating a result file of a run: a file that cannot be created ends the run as one that
+// cannot be written does, never with a silent run without it.
 #include <string>
 
 #include "console.hpp"
@@ -10,18 +9,13 @@
 namespace mvk {
 
 // Creates (or overwrites) the file `name` as `file`, written out before every wait for input
-// while it stays open. On failure writes a blank line and " <what> could not be created:
-// <name>" and stops with the failure status.
+// while it stays open. Throws WriteFailure with the verb "created" when it cannot be created;
+// a write that fails later throws it with "written" (OutFile::check and close).
 inline void create_output(Console& con, OutFile& file, const std::string& name,
                           const std::string& what = "Output file") {
   file.describe(what);
-  if (file.open(name)) {
-    file.flush_at_prompts(con);
-    return;
-  }
-  con.blank();
-  con.put(" " + what + " could not be created: " + name);
-  Console::stop(kExitAbnormal);
+  if (!file.open(name)) throw WriteFailure{what, name, "created"};
+  file.flush_at_prompts(con);
 }
 
 // A warning about a result file, on the screen and in the run log when it is open, each

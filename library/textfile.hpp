@@ -1,10 +1,12 @@
 #pragma once
 // A sequential text file written record by record (run log, result files). The file is
 // flushed and closed when the object goes, also when the program ends by an exception; a
-// write that failed is reported by check() and close(), not by the object going.
+// write that failed is reported by check() and close(), or, for a file given to a console
+// that goes without either, left with the console for the ending to report.
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,27 +15,17 @@
 
 namespace mvk {
 
-// Thrown when a result file could not be written (disk full, I/O error): what the file is
-// (as its creation names it) and its name. The main programs report it and end with a
-// failure status.
-struct WriteFailure {
-  std::string what;
-  std::string name;
-  // The line that reports it: " <what> could not be written: <name>".
-  std::string message() const { return " " + what + " could not be written: " + name; }
-};
-
 class OutFile {
  public:
   OutFile() = default;
   explicit OutFile(const std::string& name) { open(name); }
-  ~OutFile() { release(); }
+  ~OutFile() { let_go(); }
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
   OutFile(OutFile&& o) noexcept { take(o); }
   OutFile& operator=(OutFile&& o) noexcept {
     if (this != &o) {
-      release();
+      let_go();
       take(o);
     }
     return *this;
@@ -41,34 +33,44 @@ class OutFile {
 
   // Creates the file, or overwrites it when it exists. False when it cannot be opened.
   bool open(const std::string& name) {
-    release();
+    let_go();
     f_.open(name, std::ios::out | std::ios::trunc);
     name_ = name;
     return f_.is_open();
   }
   // From now until the file is closed, everything written to it is on disk before con waits
-  // for input (for as long as con exists).
+  // for input (for as long as con exists), and a failed write is found by con.next_failure().
   void flush_at_prompts(Console& con) {
     leave_list();
     list_ = con.flush_list();
-    if (auto l = list_.lock()) l->push_back(&f_);
+    if (auto l = list_.lock()) l->open.push_back(this);
   }
   // Writes out and closes the file; throws WriteFailure when anything written to it failed.
   void close() {
     if (!f_.is_open()) return;
     leave_list();
     f_.close();  // a failed final write-out sets failbit, as an earlier failed write has
-    if (f_.fail()) throw WriteFailure{what_, name_};
+    if (f_.fail()) throw failure();
   }
   // Throws WriteFailure (the file closed) when a write to the open file has failed so far;
   // called after each block a writer completes.
   void check() {
     if (f_.is_open() && f_.fail()) {
       release();
-      throw WriteFailure{what_, name_};
+      throw failure();
     }
   }
-  // Closes the file without looking at how its writes went (a run already ending).
+  // Writes out the open file; when a write to it has failed, closes it and returns the
+  // failure.
+  std::optional<WriteFailure> write_out() {
+    if (!f_.is_open()) return std::nullopt;
+    f_.flush();
+    if (!f_.fail()) return std::nullopt;
+    release();
+    return failure();
+  }
+  // Closes the file without looking at how its writes went (a run already ending, its
+  // failures reported).
   void release() {
     leave_list();
     if (f_.is_open()) f_.close();
@@ -85,6 +87,14 @@ class OutFile {
   std::ofstream& os() { return f_; }
 
  private:
+  WriteFailure failure() const { return WriteFailure{what_, name_}; }
+  // Closes the file; a failed write of a file in a console's list stays with the console to
+  // be reported when the run ends (the file goes as an exception ends the run).
+  void let_go() {
+    if (auto l = list_.lock())
+      if (auto f = write_out()) l->unreported.push_back(*f);
+    release();
+  }
   // Takes over o's file and its place in its console's list.
   void take(OutFile& o) {
     f_ = std::move(o.f_);
@@ -94,11 +104,11 @@ class OutFile {
     o.leave_list();
     if (l) {
       list_ = l;
-      l->push_back(&f_);
+      l->open.push_back(this);
     }
   }
   void leave_list() {
-    if (auto l = list_.lock()) l->erase(std::remove(l->begin(), l->end(), &f_), l->end());
+    if (auto l = list_.lock()) l->open.erase(std::remove(l->open.begin(), l->open.end(), this), l->open.end());
     list_.reset();
   }
 

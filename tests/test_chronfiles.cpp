@@ -191,18 +191,21 @@ TEST(ChronologyFiles, DecadalFileReadsBackThroughTheIndexLayout) {
   }
 }
 
+// The failure goes to the program's boundary, which ends the run as after a failed write.
 TEST(ChronologyFiles, FileThatCannotBeCreatedStopsWithItsName) {
   HandSet h;
   mvk::OutFile log;  // closed: the run log of a run that has none
   mvk::RunOptions opt;
   e2e::TempDir dir;
   InDir in(dir.path());
-  auto r = drive("", [&](mvk::Console& con) {
-    mvk::write_chronology_files(con, log, h.d, opt, mvk::fmt::A("nodir/site.rwl", 50));
-  });
-  EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "\n Output file could not be created: nodir/site_crns_col.txt\n");
+  CapturedConsole screen;
+  try {
+    mvk::write_chronology_files(screen.con, log, h.d, opt, mvk::fmt::A("nodir/site.rwl", 50));
+    FAIL() << "the run went on without its file";
+  } catch (const mvk::WriteFailure& e) {
+    EXPECT_EQ(e.message(), " Output file could not be created: nodir/site_crns_col.txt");
+  }
+  EXPECT_EQ(screen.text(), "");
 }
 
 }  // namespace

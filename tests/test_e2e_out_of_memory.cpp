@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,8 @@ TEST(OutOfMemoryE2E, CapacitiesBeyondTheAddressSpaceEndTheRunAtOnce) {
 // with 16 MiB of address space left beyond what the run has mapped once the data set's run
 // log is open. Everything up to the record's reading finds its memory; the record does not,
 // and the run ends with the message after the data set's first lines, its run log written.
+// With the run log on a full disk, the ending names it between the message and the abnormal
+// termination.
 TEST(OutOfMemoryE2E, DataSetBeyondTheMemoryLeftEndsTheRun) {
   if (kUnderSanitizer) GTEST_SKIP() << kAddressSpaceSkip;
   constexpr std::uint64_t kLeft = std::uint64_t{16} << 20;
@@ -59,16 +62,22 @@ TEST(OutOfMemoryE2E, DataSetBeyondTheMemoryLeftEndsTheRun) {
     std::string start;    // answers up to the data set
     std::string reached;  // shown once its run log is open: the limit is set there
     std::string rest;
+    bool log_on_full_disk;
   };
+  const std::string menu2019 = "Enter a value between [0-4] or [Q]uit";
+  const std::string boxBatch = "Hit <RET> to continue and signal free your heart away";
   const Case cases[] = {
-      {kPrograms[0], "huge.rwl\n", "Enter a value between [0-4] or [Q]uit", "1\n" + kDefaults},
-      {kPrograms[1], "list.txt\n", "Hit <RET> to continue and signal free your heart away", kDefaults},
+      {kPrograms[0], "huge.rwl\n", menu2019, "1\n" + kDefaults, false},
+      {kPrograms[1], "list.txt\n", boxBatch, kDefaults, false},
+      {kPrograms[0], "huge.rwl\n", menu2019, "1\n" + kDefaults, true},
+      {kPrograms[1], "list.txt\n", boxBatch, kDefaults, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.program.exe);
+    SCOPED_TRACE(std::string(c.program.exe) + (c.log_on_full_disk ? ", run log on a full disk" : ""));
     e2e::TempDir dir;
     e2e::write_file(dir / "huge.rwl", record);
     e2e::write_file(dir / "list.txt", "huge.rwl\n");
+    if (c.log_on_full_disk) std::filesystem::create_symlink("/dev/full", dir / c.program.huge_log);
     e2e::Session s(c.program.exe, dir.path());
     s.send(c.start);
     ASSERT_TRUE(s.wait_for(c.reached)) << s.output();
@@ -82,9 +91,14 @@ TEST(OutOfMemoryE2E, DataSetBeyondTheMemoryLeftEndsTheRun) {
     const auto at = r.out.find(kOutOfMemory);
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_GT(at, r.out.find(c.reached));
-    EXPECT_TRUE(e2e::has_lines(kOutOfMemory + c.program.abnormal, r.out)) << r.out;
-    EXPECT_NE(e2e::read_file(dir / c.program.huge_log).find(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"),
-              std::string::npos);
+    if (c.log_on_full_disk) {
+      const std::string named = "\n Run log file could not be written: " + std::string(c.program.huge_log) + "\n";
+      EXPECT_TRUE(e2e::has_lines(kOutOfMemory + named + c.program.abnormal, r.out)) << r.out;
+    } else {
+      EXPECT_TRUE(e2e::has_lines(kOutOfMemory + c.program.abnormal, r.out)) << r.out;
+      EXPECT_NE(e2e::read_file(dir / c.program.huge_log).find(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"),
+                std::string::npos);
+    }
   }
 }
 

@@ -187,8 +187,8 @@ TEST(FirstPassFiles, AFileThatCannotBeCreatedStopsWithItsName) {
   try {
     h.first_call();
     FAIL() << "the run went on without its file";
-  } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, 1);
+  } catch (const mvk::WriteFailure& e) {
+    EXPECT_EQ(e.message(), " Series file could not be created: fixture_STD_RAW_Curves.txt");
   }
 }
 

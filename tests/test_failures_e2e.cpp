@@ -4,10 +4,14 @@
 // termination with status 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e_harness.hpp"
+#include "fmtio.hpp"
 
 namespace {
 
@@ -65,6 +69,162 @@ TEST(WriteFailureE2E, BatchSummaryFileOnAFullDiskEndsTheBatch) {
   EXPECT_TRUE(e2e::has_lines("\n" + line + "\n" + kAbnormalBatch, r.out)) << r.out.substr(r.out.size() - 400);
   EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
   EXPECT_TRUE(e2e::has_lines("\n" + line, e2e::read_file(dir / "co021_out_vbatch_ZOL.txt")));
+}
+
+// Every way either program ends, with one result file that cannot be written (a link to
+// /dev/full) or cannot be created (a directory of its name): the ending's own lines, then the
+// file named, the abnormal termination and status 1, whatever status the ending had without
+// the failure (0 for the user's own stop, 255 for an unreadable answer). The run log, when it
+// can be written, ends with the same line.
+TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
+  const std::string slash = " Program Terminating\n\n";  // "/" and Q say so before they end
+  const std::string gaps = " Run the data set through ZEDRAN to fill the gaps and save the data.\n\n";
+  const std::string unreadable = " Hit RETURN to Quit\n";  // its own wait, its line then ended
+  const std::string plot_menu = "                enter option number > \n";
+  const std::string stars = " " + std::string(50, '*') + "\n\n";
+  // Read as one value beyond the single-precision range: the reader's error, then the
+  // try-again question.
+  const std::string refused = "Single column\nA1\n1850\n1.25\n1e39\n0.75\n";
+  enum Broken { kFull, kDirectory };
+  struct Case {
+    const char* ending;
+    bool batch;
+    std::vector<std::pair<std::string, std::string>> data;  // a data file copied, or a text written
+    const char* file;  // the result file that fails
+    Broken how;
+    const char* what;
+    std::string input;
+    std::string last;  // the ending's own output just before the failure's
+    const char* log;   // a run log that can be written and must name the failure, if any
+  };
+  const Case cases[] = {
+      {"/ at the index-kind question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
+       kFull, "Run log file", "ca533.rwl\n1\n/\n", slash, nullptr},
+      {"Q at the input-format menu", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
+       kFull, "Run log file", "ca533.rwl\nq\n", slash, nullptr},
+      {"Q at the try-again question", false, {{"data.txt", refused}}, "data_out_vMorvakent_2019.txt",
+       kFull, "Run log file", "data.txt\n3\n1\n\n\n\nq\n", slash, nullptr},
+      {"gaps", false, {{"wa082.rwl", ""}}, "wa082_out_vMorvakent_2019.txt", kFull, "Run log file",
+       "wa082.rwl\n1\n\n", gaps, nullptr},
+      {"input ended at a question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
+       kFull, "Run log file", "ca533.rwl\n1\n", unreadable, nullptr},
+      {"run log not created", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt", kDirectory,
+       "Run log file", "ca533.rwl\n1\nr\n",
+       mvk::fmt::tab(" Enter data file name to process (/ to exit)", 50) + "==> \n", nullptr},
+      {"first-pass series file not created", false, {{"ca533.rwl", ""}}, "ca533_STD_RAW_Data.txt",
+       kDirectory, "Series file", "ca533.rwl\n1\nr\n" + kDefaults, plot_menu,
+       "ca533_out_vMorvakent_2019.txt"},
+      {"chronology file not created at the end", false, {{"ca533.rwl", ""}}, "ca533_crns_col.txt",
+       kDirectory, "Output file", "ca533.rwl\n1\nr\n" + kDefaults, plot_menu,
+       "ca533_out_vMorvakent_2019.txt"},
+      {"batch: / at the index-kind question", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
+       "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n\n/\n", slash, nullptr},
+      {"batch: Q at the input-format menu", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
+       "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\nq\n", unreadable, nullptr},
+      {"batch: a data file that does not open", true, {{"list.txt", "nothere.rwl\n"}},
+       "nothere_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n",
+       " WTF! Error opening data file: " + mvk::fmt::A("nothere.rwl", 50) + "\n\n", nullptr},
+      // The summary file's block is too short to be written out at once: the failure shows
+      // when the file is written out at the next question, and is found by the next ending.
+      {"batch: gaps in the second data set", true,
+       {{"fixtures/short4.rwl", ""}, {"wa082.rwl", ""}, {"list.txt", "short4.rwl\nwa082.rwl\n"}},
+       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, gaps,
+       "wa082_out_vbatch_ZOL.txt"},
+      {"batch: normal end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
+       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, stars, nullptr},
+      {"batch: summary file not created", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
+       "STD_Crns.txt", kDirectory, "Summary chronology file", "list.txt\n" + kDefaults,
+       " " + std::string(67, '*') + "\n\n", nullptr},
+      {"batch: series file not created", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
+       "short4_STD_PTR_Data.txt", kDirectory, "Series file", "list.txt\n" + kDefaults, plot_menu,
+       "short4_out_vbatch_ZOL.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    e2e::TempDir dir;
+    for (const auto& [name, text] : c.data) {
+      if (text.empty())
+        e2e::copy_data(name, dir.path(), e2e::fs::path(name).filename());
+      else
+        e2e::write_file(dir / name, text);
+    }
+    if (c.how == kFull)
+      std::filesystem::create_symlink("/dev/full", dir / c.file);
+    else
+      std::filesystem::create_directory(dir / c.file);
+    const std::string line = std::string(" ") + c.what + " could not be " +
+                             (c.how == kFull ? "written: " : "created: ") + c.file;
+    const std::string end = c.last + line + "\n" + (c.batch ? kAbnormalBatch : kAbnormal2019);
+    e2e::Session s(c.batch ? MVK_EXE_BATCH : MVK_EXE_2019, dir.path());
+    s.send(c.input);
+    // Named before the program waits for RETURN (unless it is the end of the input that ends it).
+    if (c.last != unreadable) {
+      EXPECT_TRUE(s.wait_for(end, 120));
+    }
+    const auto r = s.finish();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
+    EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
+    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
+    if (c.log) {
+      const auto lines = e2e::split_lines(e2e::read_file(dir / c.log));
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_EQ(lines.back(), line);
+      EXPECT_EQ(lines[lines.size() - 2], "");
+    }
+  }
+}
+
+// The id and year columns of a series file's lines after its title line: the layout of its
+// series blocks without their values (those of a run cut short by a restart's absence differ).
+std::vector<std::string> block_layout(const std::string& text) {
+  std::vector<std::string> rows = e2e::split_lines(text);
+  if (!rows.empty()) rows.erase(rows.begin());
+  for (std::string& r : rows) r = r.substr(0, 12);
+  return rows;
+}
+
+// A failed write of a series file stops the run at the series block where it failed: the
+// other files of the pass hold the blocks of the series before it, each whole, and no more;
+// the signal-free iterations never start after a failed first pass.
+TEST(WriteFailureE2E, AFailedSeriesBlockStopsTheRunThere) {
+  const std::string input = "ca533.rwl\n1\nr\n" + kDefaults;
+  e2e::TempDir whole;
+  e2e::copy_data("ca533.rwl", whole.path());
+  ASSERT_EQ(e2e::run(MVK_EXE_2019, whole.path(), input).status, 0);
+  struct Case {
+    const char* file;
+    const char* others[2];  // written after it, series by series
+    bool iterations;        // iterations run before the file is written
+  } cases[] = {
+      {"ca533_STD_RAW_Data.txt", {"ca533_STD_RAW_Curves.txt", "ca533_STD_RAW_Ratios.txt"}, false},
+      {"ca533_SSF_RAW_Data.txt", {"ca533_SSF_RAW_Curves.txt", "ca533_SSF_RAW_Ratios.txt"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    e2e::TempDir dir;
+    e2e::copy_data("ca533.rwl", dir.path());
+    std::filesystem::create_symlink("/dev/full", dir / c.file);
+    const auto r = e2e::run(MVK_EXE_2019, dir.path(), input);
+    ASSERT_EQ(r.status, 1);
+    for (const char* other : c.others) {
+      SCOPED_TRACE(other);
+      const auto all = block_layout(e2e::read_file(whole / other));
+      const auto cut = block_layout(e2e::read_file(dir / other));
+      if (cut.size() >= all.size()) {
+        ADD_FAILURE() << "holds every series";
+        continue;
+      }
+      EXPECT_TRUE(std::equal(cut.begin(), cut.end(), all.begin()));
+      // It ends where a block ends: the next line of the whole file starts another series.
+      if (!cut.empty()) {
+        EXPECT_NE(all[cut.size()].substr(0, 8), cut.back().substr(0, 8));
+      }
+    }
+    const std::string log = e2e::read_file(dir / "ca533_out_vMorvakent_2019.txt");
+    EXPECT_EQ(log.find("Convergence Criteria") != std::string::npos, c.iterations);
+    EXPECT_TRUE(log.ends_with("\n Series file could not be written: " + std::string(c.file) + "\n"));
+  }
 }
 
 // A value beyond the single-precision range in the single-column or the multiple-column layout

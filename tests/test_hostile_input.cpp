@@ -424,4 +424,54 @@ TEST(OutFiles, OutliveTheirConsole) {
   EXPECT_EQ(e2e::read_file(path), " KEPT\n LATER\n");
 }
 
+// A failed write that no check or close reported is found by the console when the run ends,
+// once: in a file still open (its write-out failing now), and in one that went (an exception
+// ending the run closes its files on the way out). One that check, close or the console
+// reported is not given again; a good file stays open and unreported.
+TEST(OutFiles, FailedWritesAreLeftWithTheConsoleUntilReported) {
+  enum How { kOpen, kGone, kClosed, kMoved };
+  struct Case {
+    const char* what;
+    How how;
+    const char* path;
+    bool failed;  // next_failure() gives it
+  } cases[] = {
+      {"open, written out by the console", kOpen, "/dev/full", true},
+      {"gone with the failure unseen", kGone, "/dev/full", true},
+      {"moved away and gone", kMoved, "/dev/full", true},
+      {"closed, its failure thrown there", kClosed, "/dev/full", false},
+      {"open and good", kOpen, "", false},
+      {"gone and good", kGone, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    const std::string path = *c.path ? c.path : (dir / "good.txt").string();
+    CapturedConsole io;
+    mvk::OutFile kept;
+    {
+      mvk::OutFile f;
+      ASSERT_TRUE(f.open(path));
+      f.describe("Series file");
+      f.flush_at_prompts(io.con);
+      f.put(" A RECORD SHORTER THAN THE BUFFER");  // fails only when written out
+      if (c.how == kClosed) {
+        EXPECT_THROW(f.close(), mvk::WriteFailure);
+      }
+      if (c.how == kOpen || c.how == kClosed) kept = std::move(f);
+      if (c.how == kMoved) {
+        mvk::OutFile g = std::move(f);
+      }
+    }
+    const auto failure = io.con.next_failure();
+    EXPECT_EQ(failure.has_value(), c.failed);
+    if (failure) {
+      EXPECT_EQ(failure->message(), " Series file could not be written: /dev/full");
+    }
+    EXPECT_EQ(kept.is_open(), c.how == kOpen && !c.failed);  // a failed one closed when found
+    EXPECT_FALSE(io.con.next_failure().has_value());  // once
+    EXPECT_EQ(io.text(), "");
+  }
+}
+
 }  // namespace
