@@ -27,11 +27,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -
 cmake --build build-asan -j"$jobs"
 (cd build-asan && xvfb-run -a ctest --output-on-failure -j"$jobs" </dev/null)
 
-# ThreadSanitizer over the unit tests whose work is shared out over several threads: the lane
+# ThreadSanitizer over the tests whose work is shared out over several threads: the lane
 # pool, the robust mean and the running RBAR on 4 lanes, the 400-series engine runs (one of
-# them stopped by a fit on a lane). Only the unit tests are built; the running RBAR's kernel
-# is its plain loop here.
+# them stopped by a fit on a lane), and the one end-to-end test whose data sets are large
+# enough for the program to share its work out. The running RBAR's kernel is its plain loop
+# here. No display: PLplot's screen driver is not built with the sanitizer and its own
+# locking would be reported.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DMVK_SANITIZE_THREADS=ON "$werror" >/dev/null
-cmake --build build-tsan -j"$jobs" --target mvk_tests_unit
-lanes_tests='^(ParallelFor\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|Robsum\.YearsWithoutValuesAreNamedAndCounted|SharedSeries\..*)$'
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure --no-tests=error -j"$jobs" -R "$lanes_tests" </dev/null)
+cmake --build build-tsan -j"$jobs" --target mvk_tests_unit mvk_tests_e2e
+lanes_tests='^(ParallelFor\..*|Runbar\.FastLoopEqualsEveryPairLoop|Robsum\.GatheringMatchesRowScanExactly|Robsum\.GapYearsStopOnceWhenShared|Robsum\.YearsWithoutValuesAreNamedAndCounted|SharedSeries\..*|ReadersEndToEnd\.RealFilesThroughChoiceOne)$'
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 env -u DISPLAY ctest --output-on-failure --no-tests=error -j"$jobs" -R "$lanes_tests" </dev/null)
