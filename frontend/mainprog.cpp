@@ -29,9 +29,9 @@ namespace mvk {
 
 namespace {
 
-// A run that could not get the memory it needs: the message, every result file whose writes
-// failed (the files were closed on the way out and left their failures with the console),
-// and the abnormal termination. The run's storage has been given back by the time this runs.
+// A run that could not get the memory it needs: the message, then the failure ending when
+// result files failed (they were closed on the way out and left their failures with the
+// console), else the abnormal termination. The run's storage has been given back by the time this runs.
 // The message's lines need no memory of their own (constant texts written straight out);
 // should the rest still find too little, the run ends without it, with the same status.
 int out_of_memory_end(Console& con, const Build& build) {
@@ -40,9 +40,9 @@ int out_of_memory_end(Console& con, const Build& build) {
     con.blank();
     con.put(" Out of memory: the memory for the program's capacities (Max Series and");
     con.put(" Max Years) or for the data set could not be allocated.");
-    while (auto f = con.next_failure()) {
-      con.blank();
-      con.put(f->message());
+    if (auto f = con.next_failure()) {
+      OutFile gone;  // the run log went with the run
+      write_failure_stop(con, build, gone, *f);
     }
     terminate_run(con, build, false);
   } catch (const ProgramExit& e) {
@@ -62,12 +62,6 @@ int program_main(void (*run)(Console&, const Build&), const Build& build) {
   } catch (const ProgramExit& e) {
     std::cout.flush();
     return e.status;
-  } catch (const WriteFailure& e) {
-    // A failed write that no run log was there to hear of.
-    con.blank();
-    con.put(e.message());
-    std::cout.flush();
-    return kExitAbnormal;
   } catch (const std::bad_alloc&) {
     return out_of_memory_end(con, build);
   }

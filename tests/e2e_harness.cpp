@@ -16,17 +16,15 @@
 #include <sstream>
 #include <thread>
 
+#include "sanitizer_build.hpp"
+
 namespace e2e {
 
 namespace {
-// A time limit as the tests state it, stretched for the sanitizer build, whose programs run
+// A time limit as the tests state it, stretched for the sanitizer builds, whose programs run
 // several times slower.
 std::chrono::seconds allowed(int timeout_s) {
-#ifdef MVK_SANITIZE_BUILD
-  constexpr int kSlowdown = 6;
-#else
-  constexpr int kSlowdown = 1;
-#endif
+  constexpr int kSlowdown = kUnderSanitizer ? 6 : 1;
   return std::chrono::seconds(timeout_s * kSlowdown);
 }
 }  // namespace

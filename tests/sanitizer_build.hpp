@@ -1,7 +1,8 @@
 #pragma once
-// Whether this build runs under AddressSanitizer or ThreadSanitizer. Both reserve terabytes of
-// address space at start and map their own memory beside the program's, so a test that limits
-// the address space would stop the sanitizer, not the code under test.
+// Whether this build runs under AddressSanitizer or ThreadSanitizer. Its programs run several
+// times slower, and both sanitizers reserve terabytes of address space at start and map their
+// own memory beside the program's, so a test that limits the address space would stop the
+// sanitizer, not the code under test.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MVK_TEST_UNDER_SANITIZER 1
 #elif defined(__has_feature)
