@@ -163,14 +163,20 @@ bool Session::waiting_for_input() {
   return call == std::to_string(SYS_read) && fd == "0x0";
 }
 
-bool Session::limit_address_space(std::uint64_t extra) {
-  if (reap(false)) return false;
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+std::uint64_t mapped_bytes(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
   std::string key;
   std::uint64_t kib = 0;
   while (status >> key && key != "VmSize:") status.ignore(1 << 12, '\n');
-  if (!(status >> kib) || kib == 0) return false;
-  const rlimit lim{kib * 1024 + extra, kib * 1024 + extra};
+  if (!(status >> kib)) return 0;
+  return kib * 1024;
+}
+
+bool Session::limit_address_space(std::uint64_t extra) {
+  if (reap(false)) return false;
+  const std::uint64_t mapped = mapped_bytes(std::to_string(pid_));
+  if (mapped == 0) return false;
+  const rlimit lim{mapped + extra, mapped + extra};
   return prlimit(pid_, RLIMIT_AS, &lim, nullptr) == 0;
 }
 

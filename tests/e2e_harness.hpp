@@ -33,6 +33,10 @@ struct RunResult {
   std::string out;   // standard output and standard error, interleaved as written
 };
 
+// The address space process `pid` ("self" for this one) has mapped, in bytes; 0 when it
+// cannot be read.
+std::uint64_t mapped_bytes(const std::string& pid);
+
 // Runs exe with cwd = dir and the given standard input; kills it after timeout_s seconds.
 // A non-zero address_space (bytes) limits the address space the program may map.
 RunResult run(const std::string& exe, const fs::path& dir, const std::string& input,

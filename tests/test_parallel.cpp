@@ -11,12 +11,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e_harness.hpp"
 #include "parallel.hpp"
 #include "sanitizer_build.hpp"
 
@@ -57,16 +57,6 @@ constexpr int kAskedLanes = 8;
 constexpr int kNotOnce = 100;  // the child's status when an item was not done exactly once
 constexpr int kThrew = 101;    // the child's status when parallel_for threw
 
-// The address space the process has mapped, in bytes (0 when it cannot be read).
-std::uint64_t mapped_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  std::uint64_t kib = 0;
-  while (status >> key && key != "VmSize:") status.ignore(1 << 12, '\n');
-  status >> kib;
-  return kib * 1024;
-}
-
 // The body of a child process: the address space is limited to what is mapped now plus room
 // for `stacks` thread stacks and half of one more, then 200 items are shared out over 8 lanes.
 // Each item takes a millisecond, so every lane whose thread started takes items. Returns
@@ -79,7 +69,7 @@ int lanes_under_limit(int stacks) {
     return 0;
   std::vector<std::atomic<int>> done(200);
   std::array<std::atomic<bool>, kAskedLanes> used{};
-  const std::uint64_t room = mapped_bytes() + static_cast<std::uint64_t>(stacks) * kStack + kStack / 2;
+  const std::uint64_t room = e2e::mapped_bytes("self") + static_cast<std::uint64_t>(stacks) * kStack + kStack / 2;
   const rlimit lim{room, room};
   if (setrlimit(RLIMIT_AS, &lim) != 0) return 0;
   mvk::parallel_for(kAskedLanes, static_cast<int>(done.size()), [&](int i, int lane) {
