@@ -148,7 +148,7 @@ struct Batch {
   SeriesData d;
   RunOptions opt;
   Protocol proto;
-  OutFile log;
+  OutFile& log;
   Plotter plot;
   SummaryFiles summary;
   BatchState st;
@@ -170,17 +170,9 @@ void curve_fit_step(Batch& b, bool take_over) {
   chronology_options(b.con, b.log, b.opt, {&b.build, b.st.counter == 1});
 }
 
-// A data set that cannot be processed ends the batch: its message, the summary files closed
-// with what the earlier data sets wrote, every other result file looked at (a failed write
-// makes it the failure ending), the wait for RETURN, the failure status.
-[[noreturn]] void end_batch(Batch& b, const std::string& message) {
-  b.con.blank();
-  b.con.put(message);
-  b.summary.close();
-  b.con.check_files();
-  b.con.wait_return();
-  Console::stop(kExitAbnormal);
-}
+// A data set that cannot be processed ends the batch abnormally with its message; the ending
+// closes the summary files with what the earlier data sets wrote.
+[[noreturn]] void end_batch(const std::string& message) { Console::stop(kExitAbnormal, {"", message}); }
 
 // One data set from its name in the list to the same-way question.
 void process_data_set(Batch& b, const std::string& name) {
@@ -197,7 +189,7 @@ void process_data_set(Batch& b, const std::string& name) {
   std::error_code ec;
   const std::string path = fmt::rtrim(fname);
   if (!std::filesystem::is_regular_file(path, ec) || !readable(path))
-    end_batch(b, " WTF! Error opening data file: " + fname);
+    end_batch(" WTF! Error opening data file: " + fname);
 
   // A reader failure is not offered a retry: the data set goes on with the series read before
   // the one refused, and the run log repeats the reader's error lines. A data set without a
@@ -207,8 +199,8 @@ void process_data_set(Batch& b, const std::string& name) {
   b.log.blank();
   b.log.put(" DATA TITLE: " + fmt::A(b.d.title[0], kTitleField));
   for (const std::string& line : errors) b.log.put(line);
-  check_gaps(con, b.build, b.d);
-  if (b.d.ns < 1) end_batch(b, " No series were read from data file: " + fname);
+  check_gaps(con, b.d);
+  if (b.d.ns < 1) end_batch(" No series were read from data file: " + fname);
   series_report(con, b.log, b.d);
   if (b.st.counter == 1)
     b.st.idxkind = ask_index_kind(con, b.opt, b.build);
@@ -241,22 +233,20 @@ void process_data_set(Batch& b, const std::string& name) {
 
 }  // namespace
 
-void run_batch(Console& con, const Build& build, const EnginePass& pass) {
-  Batch b{con, build, pass, SeriesData(build.maxyrs, build.maxser), {}, {}, {}, {}, {}, {}};
+void run_batch(Console& con, const Build& build, OutFile& log, const EnginePass& pass) {
+  Batch b{con, build, pass, SeriesData(build.maxyrs, build.maxser), {}, {}, log, {}, {}, {}};
   write_banner(con, build);
-  run_checked(con, build, b.log, [&] {
-    b.summary.open(con);
-    std::ifstream list;
-    open_list_file(con, list);
-    std::string name;
-    while (next_name(list, name)) process_data_set(b, name);
-    b.summary.close();
-  });
+  b.summary.open(con);
+  std::ifstream list;
+  open_list_file(con, list);
+  std::string name;
+  while (next_name(list, name)) process_data_set(b, name);
+  b.summary.close();
 }
 
-void run_batch(Console& con, const Build& build) {
+void run_batch(Console& con, const Build& build, OutFile& log) {
   Engine engine(build);
-  run_batch(con, build, [&engine](EngineIo& e, SeriesData& s, RunOptions& o, Protocol& p) {
+  run_batch(con, build, log, [&engine](EngineIo& e, SeriesData& s, RunOptions& o, Protocol& p) {
     return engine.run(e, s, o, p);
   });
 }

@@ -7,12 +7,15 @@
 #include "console.hpp"
 #include "datamodel.hpp"
 #include "run_loop.hpp"
+#include "textfile.hpp"
 
 namespace mvk {
 
-// Runs the whole batch with the program's engine; ends by throwing ProgramExit.
-[[noreturn]] void run_batch(Console& con, const Build& build);
+// The whole batch with the program's engine, log the run log each data set creates anew, up to
+// its normal end (a batch that ends otherwise throws ProgramExit or std::bad_alloc);
+// run_program ends it.
+void run_batch(Console& con, const Build& build, OutFile& log);
 // The same with the given engine pass (tests drive the batch with an engine of their own).
-[[noreturn]] void run_batch(Console& con, const Build& build, const EnginePass& pass);
+void run_batch(Console& con, const Build& build, OutFile& log, const EnginePass& pass);
 
 }  // namespace mvk

@@ -87,17 +87,16 @@ bool any_series(const SeriesData& d, Keep keep) {
   return false;
 }
 
-[[noreturn]] void truncation_stop(Console& con, const std::string& id, const char* where, int year,
+[[noreturn]] void truncation_stop(const std::string& id, const char* where, int year,
                                   int len) {
-  con.blank();
-  con.put(" Series  " + fmt::A(id, 8) + "  truncation " + where + " " + fmt::I(year, 4) +
-          " only leaves " + fmt::I(len, 4) + "  values for analysis.");
-  con.blank();
-  con.put(" Please evaluate your truncation choice and see if it is");
-  con.put(" appropriate for your data. You might want to consider deleting");
-  con.put(" these series from further analysis if you want to truncate.");
-  con.put(" Review your truncation choice!");
-  Console::stop(kExitAbnormal);
+  Console::stop(kExitAbnormal,
+                {"",
+                 " Series  " + fmt::A(id, 8) + "  truncation " + where + " " + fmt::I(year, 4) +
+                     " only leaves " + fmt::I(len, 4) + "  values for analysis.",
+                 "", " Please evaluate your truncation choice and see if it is",
+                 " appropriate for your data. You might want to consider deleting",
+                 " these series from further analysis if you want to truncate.",
+                 " Review your truncation choice!"});
 }
 
 void finish_truncation(SeriesData& d) {
@@ -153,7 +152,7 @@ bool cenbycom(Console& con, int y1, int y2, SeriesData& d) {
   return true;
 }
 
-void truncate_before(Console& con, int year, SeriesData& d) {
+void truncate_before(Console& /*con*/, int year, SeriesData& d) {
   for (int i = 1; i <= d.ns; ++i) {
     const int first = d.iyrs(i, 1), last = d.iyrs(i, 2);
     if (first >= year) continue;
@@ -161,7 +160,7 @@ void truncate_before(Console& con, int year, SeriesData& d) {
     d.iyrs(i, 1) = year;
     d.iyrs(i, 3) = len;
     d.iyrs(d.ns + 1, 1) = year;
-    if (len < 20) truncation_stop(con, d.serid[i - 1], "before", year, len);
+    if (len < 20) truncation_stop(d.serid[i - 1], "before", year, len);
     REAL* col = d.rwmat.col(i);
     const int shift = year - first;
     const int oldlen = rows_of(d, last - first + 1);
@@ -171,7 +170,7 @@ void truncate_before(Console& con, int year, SeriesData& d) {
   finish_truncation(d);
 }
 
-void truncate_after(Console& con, int year, SeriesData& d) {
+void truncate_after(Console& /*con*/, int year, SeriesData& d) {
   for (int i = 1; i <= d.ns; ++i) {
     const int first = d.iyrs(i, 1), last = d.iyrs(i, 2);
     if (last <= year) continue;
@@ -179,7 +178,7 @@ void truncate_after(Console& con, int year, SeriesData& d) {
     d.iyrs(i, 2) = year;
     d.iyrs(i, 3) = len;
     d.iyrs(d.ns + 1, 2) = year;
-    if (len < 20) truncation_stop(con, d.serid[i - 1], "after", year, len);
+    if (len < 20) truncation_stop(d.serid[i - 1], "after", year, len);
     REAL* col = d.rwmat.col(i);
     std::fill(col + len, col + rows_of(d, last - first + 1), kEmpty);
   }

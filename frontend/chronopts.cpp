@@ -34,9 +34,9 @@ void ask_mean(Console& con, OutFile& log, RunOptions& opt, const Build* batch) {
       opt.imean = c - '0';
       break;
     }
+    if (batch) Console::stop(kExitAbnormal, {"", " Mean index choice not admissible"});
     con.blank();
     con.put(" Mean index choice not admissible");
-    if (batch) terminate_run(con, *batch, false);
   }
   log_mean(log, opt);
 }

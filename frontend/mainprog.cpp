@@ -14,6 +14,7 @@
 #include "chronopts.hpp"
 #include "curvemenu.hpp"
 #include "fmtio.hpp"
+#include "ending.hpp"
 #include "engine.hpp"
 #include "loaddat.hpp"
 #include "outputs.hpp"
@@ -27,45 +28,9 @@
 
 namespace mvk {
 
-namespace {
-
-// A run that could not get the memory it needs: the message, then the failure ending when
-// result files failed (they were closed on the way out and left their failures with the
-// console), else the abnormal termination. The run's storage has been given back by the time this runs.
-// The message's lines need no memory of their own (constant texts written straight out);
-// should the rest still find too little, the run ends without it, with the same status.
-int out_of_memory_end(Console& con, const Build& build) {
-  int status = kExitAbnormal;
-  try {
-    con.blank();
-    con.put(" Out of memory: the memory for the program's capacities (Max Series and");
-    con.put(" Max Years) or for the data set could not be allocated.");
-    if (auto f = con.next_failure()) {
-      OutFile gone;  // the run log went with the run
-      write_failure_stop(con, build, gone, *f);
-    }
-    terminate_run(con, build, false);
-  } catch (const ProgramExit& e) {
-    status = e.status;
-  } catch (const std::bad_alloc&) {
-  }
-  std::cout.flush();
-  return status;
-}
-
-}  // namespace
-
-int program_main(void (*run)(Console&, const Build&), const Build& build) {
+int program_main(void (*run)(Console&, const Build&, OutFile&), const Build& build) {
   Console con(std::cin, std::cout);
-  try {
-    run(con, build);
-  } catch (const ProgramExit& e) {
-    std::cout.flush();
-    return e.status;
-  } catch (const std::bad_alloc&) {
-    return out_of_memory_end(con, build);
-  }
-  return 0;
+  return run_program(con, build, [&](OutFile& log) { run(con, build, log); });
 }
 
 void PLPLOT_fonts() { setenv("PLPLOT_LIB", MVK_PLPLOT_LIB, 1); }
@@ -145,45 +110,6 @@ long long gap_test(Console& con, const SeriesData& d) {
   return total;
 }
 
-namespace {
-
-[[noreturn]] void termination(Console& con, const Build& build, bool normal) {
-  con.blank();
-  if (build.batch)
-    con.put(std::string(normal ? " Normal termination of program Morvakent_"
-                               : " Abnormal termination of program Morvakent_ ") +
-            build.vertag);
-  else
-    con.put(std::string(normal ? " Normal" : " Abnormal") + " termination of Morvakent_Version " +
-            build.vertag);
-  con.blank();
-  con.stay(" Hit RETURN to Quit");
-  con.wait_return();
-  Console::stop(normal ? 0 : kExitAbnormal);
-}
-
-}  // namespace
-
-void terminate_run(Console& con, const Build& build, bool normal) {
-  con.check_files();
-  termination(con, build, normal);
-}
-
-void write_failure_stop(Console& con, const Build& build, OutFile& log, const WriteFailure& e) {
-  // All of them written out and looked at first, the run log among them.
-  std::vector<WriteFailure> failed{e};
-  while (auto f = con.next_failure()) failed.push_back(*f);
-  for (const WriteFailure& f : failed) {
-    con.blank();
-    con.put(f.message());
-    if (!log.good()) continue;
-    log.blank();
-    log.put(f.message());
-  }
-  log.release();
-  termination(con, build, false);
-}
-
 bool readable(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -201,21 +127,18 @@ int read_data_set(Console& con, const Build& build, SeriesData& d, const std::st
   return loaddat(con, build, d, unit, fmt::rtrim(fname), errors);
 }
 
-void check_gaps(Console& con, const Build& build, const SeriesData& d) {
+void check_gaps(Console& con, const SeriesData& d) {
   const long long nmisstot = gap_test(con, d);
-  if (nmisstot >= 1) {
-    con.blank();
-    con.put(" Missing (negative) values encountered: " + fmt::I(nmisstot, 9));
-    con.put(" Run the data set through ZEDRAN to fill the gaps and save the data.");
-    terminate_run(con, build, false);
-  }
+  if (nmisstot >= 1)
+    Console::stop(kExitAbnormal, {"", " Missing (negative) values encountered: " + fmt::I(nmisstot, 9),
+                                  " Run the data set through ZEDRAN to fill the gaps and save the data."});
   con.blank();
   con.put(" No missing data flags (negative numbers) encountered. Proceed!");
 }
 
 int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname) {
   const int ierr = read_data_set(con, build, d, fname, nullptr);
-  check_gaps(con, build, d);
+  check_gaps(con, d);
   return ierr;
 }
 
@@ -254,11 +177,7 @@ int ask_index_kind(Console& con, RunOptions& opt, const Build& build) {
       opt.ipower = (p == 'T' || p == 't') ? 1 : 0;
       return opt.ipower == 1 ? kIndexResidualsPower : kIndexResiduals;
     }
-    if (c == '/') {
-      con.blank();
-      con.put(" Program Terminating");
-      Console::stop(0);
-    }
+    if (c == '/') Console::stop(0, {"", " Program Terminating"});
     con.blank();
     con.put(" Error reading input [R] or [S]. Try again or enter / to exit");
   }
@@ -320,10 +239,8 @@ std::string ask_data_file(Console& con) {
 
 }  // namespace
 
-namespace {
-
-// The whole run with its run log, up to the termination lines; a normal end closes the log.
-void interactive_run(Console& con, const Build& build, OutFile& log) {
+// A normal end closes the run log itself.
+void run_interactive(Console& con, const Build& build, OutFile& log) {
   SeriesData d(build.maxyrs, build.maxser);
   RunOptions opt;
   Protocol proto;
@@ -346,9 +263,7 @@ void interactive_run(Console& con, const Build& build, OutFile& log) {
       con.prompt(" [T]ry again or [Q]uit the program now?");
       const char a = read_char(con, kColumnOne);
       if (a == 'T' || a == 't') continue;
-      con.blank();
-      con.put(" Program Terminating");
-      Console::stop(0);  // the user's own choice after a reader failure
+      Console::stop(0, {"", " Program Terminating"});  // the user's own choice after a reader failure
     }
     if (d.ns < 1) {
       con.blank();
@@ -373,13 +288,6 @@ void interactive_run(Console& con, const Build& build, OutFile& log) {
   spectral_analysis(con, plot, d, opt, fname, build);
 
   log.close();
-}
-
-}  // namespace
-
-void run_interactive(Console& con, const Build& build) {
-  OutFile log;
-  run_checked(con, build, log, [&] { interactive_run(con, build, log); });
 }
 
 }  // namespace mvk

@@ -9,45 +9,19 @@
 
 namespace mvk {
 
-// Runs the whole interactive program; ends by throwing ProgramExit.
-[[noreturn]] void run_interactive(Console& con, const Build& build);
+// The whole interactive run with its run log, up to its normal end (a run that ends otherwise
+// throws ProgramExit or std::bad_alloc); run_program ends it.
+void run_interactive(Console& con, const Build& build, OutFile& log);
 
-// The body of a program's main: runs the program on the standard input and output and returns
-// the status it ends with.
-int program_main(void (*run)(Console&, const Build&), const Build& build);
+// The body of a program's main: runs the program on the standard input and output through
+// run_program and returns the status it ends with.
+int program_main(void (*run)(Console&, const Build&, OutFile&), const Build& build);
 
 // Start-up banner and the gap-filling warning box.
 void write_banner(Console& con, const Build& build);
 // Series of the data set with negative values in their own span: reported on the screen;
 // returns the total count.
 long long gap_test(Console& con, const SeriesData& d);
-// "Normal termination" / "Abnormal termination" lines (the batch build's wording there), the
-// wait for RETURN and the stop: status 0 after a normal one, the failure status otherwise.
-// Every result file is looked at first: a failed write throws WriteFailure instead.
-[[noreturn]] void terminate_run(Console& con, const Build& build, bool normal);
-// The failure ending: e and every other failed write the console still holds, each named on
-// the screen and, when the run log can still be written, in the run log (which is then
-// closed), then the abnormal termination.
-[[noreturn]] void write_failure_stop(Console& con, const Build& build, OutFile& log,
-                                     const WriteFailure& e);
-
-// Runs a program's whole run, log being its run log; a run that comes back has ended normally.
-// Every ending looks at every result file first: a failed write, reported by the run or
-// found when it ends ("/", Q, an unreadable answer, a fatal stop), ends the run through
-// write_failure_stop with the failure status.
-template <class Run>
-[[noreturn]] void run_checked(Console& con, const Build& build, OutFile& log, Run&& run) {
-  try {
-    run();
-    terminate_run(con, build, true);
-  } catch (const WriteFailure& e) {
-    write_failure_stop(con, build, log, e);
-  } catch (const ProgramExit&) {
-    if (auto e = con.next_failure()) write_failure_stop(con, build, log, *e);
-    throw;
-  }
-}
-
 // The steps of a data set both programs take.
 
 // True when the file opens for reading and its first byte, if it has one, reads.
@@ -57,8 +31,9 @@ bool readable(const std::string& path);
 // to *errors when errors is given. Returns the loader's error flag.
 int read_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname,
                   ReaderErrors* errors);
-// The gap test of a loaded data set: gaps end the run abnormally.
-void check_gaps(Console& con, const Build& build, const SeriesData& d);
+// The gap test of a loaded data set: gaps end the run abnormally, the counts among the
+// ending's lines.
+void check_gaps(Console& con, const SeriesData& d);
 // read_data_set, then check_gaps.
 int load_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname);
 // The span of the data set and its report on the screen and in the run log.

@@ -22,10 +22,9 @@ void comint(Console& con, const std::vector<int>& f, const std::vector<std::stri
             const std::vector<int>& n, int ns, int maxyrs, int limit) {
   const std::string col20 = fmt::X(19);
   if (ns > limit) {
-    con.blank();
-    con.put(col20 + " >> file contains more than program limit of" + fmt::I(limit - 1, 4) + " series");
-    con.put(" too many series for subroutine Commint");
-    Console::stop(kExitAbnormal);
+    Console::stop(kExitAbnormal,
+                  {"", col20 + " >> file contains more than program limit of" + fmt::I(limit - 1, 4) + " series",
+                   " too many series for subroutine Commint"});
   }
   if (ns < 1) return;
   int smin = 32000, smax = -32000;

@@ -1,6 +1,8 @@
 #include "console.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "fmtio.hpp"
 #include "textfile.hpp"
@@ -34,10 +36,38 @@ std::string clean_input_line(std::string_view raw) {
   return s;
 }
 
-bool Console::get_line(std::string& line) {
+FileList::~FileList() {
+  // Open files that outlive the list keep their entries out of its reach (OutFile).
+  for (FileEntry* e = first(); e != nullptr;) {
+    FileEntry* next = after(e);
+    delete e;
+    e = next;
+  }
+}
+
+void FileList::add(FileEntry* e) {
+  e->prev = head_.prev;
+  e->next = &head_;
+  head_.prev->next = e;
+  head_.prev = e;
+}
+
+void FileList::drop(FileEntry* e) {
+  e->prev->next = e->next;
+  e->next->prev = e->prev;
+  delete e;
+}
+
+void Console::write_out() {
   // The files first: once the prompt shows, everything the run has written is on disk.
-  for (OutFile* f : files_->open) f->os().flush();
+  if (files_)
+    for (FileEntry* e = files_->first(); e != nullptr; e = files_->after(e))
+      if (e->file != nullptr) e->file->os().flush();
   out_.flush();
+}
+
+bool Console::get_line(std::string& line) {
+  write_out();
   std::string raw;
   if (!std::getline(in_, raw)) {
     line.clear();
@@ -45,19 +75,6 @@ bool Console::get_line(std::string& line) {
   }
   line = clean_input_line(raw);
   return true;
-}
-
-std::optional<WriteFailure> Console::next_failure() {
-  std::vector<WriteFailure>& told = files_->unreported;
-  if (!told.empty()) {
-    WriteFailure f = told.front();
-    told.erase(told.begin());
-    return f;
-  }
-  const std::vector<OutFile*> open = files_->open;  // a failed file leaves the list
-  for (OutFile* f : open)
-    if (auto failure = f->write_out()) return failure;
-  return std::nullopt;
 }
 
 std::string Console::answer() {
@@ -73,8 +90,8 @@ std::string Console::answer_or(std::string_view def) {
 }
 
 void Console::wait_return() {
-  std::string line;
-  get_line(line);
+  write_out();
+  in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
 std::string visible(std::string_view text) {
@@ -85,14 +102,14 @@ std::string visible(std::string_view text) {
 }
 
 void Console::unreadable() {
-  blank();
-  put(" Error reading the answer: it is not what the question asks for, or input has ended.");
-  put(" Program stopped.");
-  blank();
-  stay(" Hit RETURN to Quit");
-  wait_return();
-  out_.flush();
-  throw ProgramExit{kExitUnreadable};
+  throw ProgramExit{kExitUnreadable, ProgramExit::Kind::Unreadable,
+                    {"", " Error reading the answer: it is not what the question asks for, or input has ended.",
+                     " Program stopped."}};
+}
+
+void Console::stop(int status, std::vector<std::string> lines) {
+  throw ProgramExit{status, status == 0 ? ProgramExit::Kind::Stop : ProgramExit::Kind::Abnormal,
+                    std::move(lines)};
 }
 
 }  // namespace mvk

@@ -1,10 +1,9 @@
 #pragma once
 // The text console every subsystem talks through: one record per line on the way out,
 // one answer line at a time on the way in. Output is flushed before every read, the screen's
-// and that of every output file the console was given to keep written out.
+// and that of every result file created on the console.
 #include <istream>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,38 +11,63 @@
 
 namespace mvk {
 
-// Thrown to end the program; the main program catches it and returns the status, so every
-// file object on the way out is flushed and closed by its destructor.
-struct ProgramExit {
-  int status = 0;
-};
-
 inline constexpr int kExitUnreadable = 255;  // an answer that cannot be read ends with -1
 // Every other abnormal ending (a fatal message, a data set that cannot be processed, a result
-// file that cannot be created or written); a normal end and the user's own stop give 0. A
-// failed write found at any ending makes it this one.
+// file that cannot be created or written, out of memory); a normal end and the user's own stop
+// give 0. A failed result file found at any ending makes it this one.
 inline constexpr int kExitAbnormal = 1;
 
-// A result file that could not be created or written (disk full, I/O error): what the file
-// is (as its creation names it) and its name. The main programs report it and end with the
-// failure status.
-struct WriteFailure {
-  std::string what;
-  std::string name;
-  std::string verb = "written";  // or "created"
-  // The line that reports it: " <what> could not be <verb>: <name>".
-  std::string message() const { return " " + what + " could not be " + verb + ": " + name; }
+// How a run ends, thrown from where it stops to the program's ending (end_run), which closes
+// and looks at every result file, names the failed ones, then prints the ending's own lines and
+// its termination. Nothing is printed where it is thrown, so that the failed files come first.
+struct ProgramExit {
+  enum class Kind {
+    Stop,         // the user's own stop ("/", Q): its lines, no termination lines, no wait
+    Normal,       // the run's end: "Normal termination"
+    Abnormal,     // a condition the run cannot go on from: its lines, "Abnormal termination"
+    Unreadable,   // an answer that cannot be read, or the end of the input at a question
+    OutOfMemory,  // an allocation that failed: the out-of-memory lines
+  };
+  int status = 0;                  // the status when no result file failed
+  Kind kind = Kind::Stop;
+  std::vector<std::string> lines;  // the ending's own lines ("" an empty one)
+  // A message of the plotting library that ended the run, shown before the ending's lines.
+  const char* library_message = nullptr;
 };
 
 class OutFile;
 
-// The result files a console writes out before every read, and the failed writes of files
-// that were closed without a look (a run ended by an exception closes its files on the way
-// out) for the ending to report. Shared with the files themselves, so a file that outlives
-// its console (an engine's file kept open across calls) simply finds the list gone.
-struct FlushList {
-  std::vector<OutFile*> open;
-  std::vector<WriteFailure> unreported;
+// A result file as its console keeps track of it, from its creation until a failure of its
+// writes or its close has been named. Made when the file is created, so that closing it later
+// (also while an exception unwinds the run, or when memory has run out) needs no memory.
+struct FileEntry {
+  std::string what;  // what the file is, as its creation names it
+  std::string name;
+  const char* verb = "written";  // or "created"
+  OutFile* file = nullptr;       // the open file; null once it is closed
+  bool failed = false;           // a write, the write-out or the close failed
+  FileEntry* prev = nullptr;
+  FileEntry* next = nullptr;
+};
+
+// The result files of a console, in the order of their creation: the open ones, written out
+// before every read of input, and the closed ones whose failure the ending has still to name.
+// Linked through the entries themselves, which the list owns.
+class FileList {
+ public:
+  FileList() { head_.prev = head_.next = &head_; }
+  ~FileList();
+  FileList(const FileList&) = delete;
+  FileList& operator=(const FileList&) = delete;
+  // Takes e into the list, at its end.
+  void add(FileEntry* e);
+  // Takes e out of the list and frees it.
+  void drop(FileEntry* e);
+  FileEntry* first() { return head_.next == &head_ ? nullptr : head_.next; }
+  FileEntry* after(FileEntry* e) { return e->next == &head_ ? nullptr : e->next; }
+
+ private:
+  FileEntry head_;
 };
 
 class Console {
@@ -69,30 +93,33 @@ class Console {
   // The answer to a question with a default: a wholly blank line takes the default, any other
   // line is kept as typed (leading blanks included).
   std::string answer_or(std::string_view def);
-  // Waits for RETURN; end of input counts as RETURN.
+  // Waits for RETURN; end of input counts as RETURN. Needs no memory.
   void wait_return();
-  // An answer that cannot be read as what the question asks for: message, wait, exit -1.
-  [[noreturn]] void unreadable();
-  // Ends the program with the given status.
-  [[noreturn]] static void stop(int status) { throw ProgramExit{status}; }
+  // An answer that cannot be read as what the question asks for, or the end of the input:
+  // ends the run with its message, the wait for RETURN and status -1 (255).
+  [[noreturn]] static void unreadable();
+  // Ends the run with the given status and the ending's own lines: 0 the user's own stop,
+  // kExitAbnormal a condition the run cannot go on from (then the abnormal termination).
+  [[noreturn]] static void stop(int status, std::vector<std::string> lines = {});
 
-  // The list of output files written out before every read of input, so that a run ended
-  // by an interrupt or a closed terminal at any prompt loses nothing it has written. A file
-  // adds itself and takes itself off when it closes (OutFile::flush_at_prompts).
-  std::weak_ptr<FlushList> flush_list() const { return files_; }
-  // The next failed write not yet reported: a file closed without a look after a failed
-  // write, or an open file of the list whose writes (written out now) have failed, which is
-  // then closed. Every ending of a run asks until there is none, so none passes silently.
-  std::optional<WriteFailure> next_failure();
-  // Throws the next failed write not yet reported, if there is one.
-  void check_files() {
-    if (auto f = next_failure()) throw *f;
+  // The result files created on this console (create_output), the list made with the first.
+  // Shared with the files themselves, so that a file that outlives its console finds the list
+  // gone.
+  const std::shared_ptr<FileList>& files() {
+    if (!files_) files_ = std::make_shared<FileList>();
+    return files_;
   }
+  // The list when a result file has been created on this console, else null.
+  FileList* known_files() const { return files_.get(); }
 
  private:
+  // Writes out the screen and every open result file, so that a run ended by an interrupt
+  // or a closed terminal at any prompt loses nothing it has written.
+  void write_out();
+
   std::istream& in_;
   std::ostream& out_;
-  std::shared_ptr<FlushList> files_ = std::make_shared<FlushList>();
+  std::shared_ptr<FileList> files_;  // made with the first result file: a console needs no memory
 };
 
 // TAB expansion and carriage-return removal of one raw input line.

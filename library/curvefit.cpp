@@ -155,12 +155,9 @@ void trend(int neval, int nfit, const REAL* y, REAL* yhat, REAL& slope, REAL& in
   intercept = static_cast<REAL>(a);
 }
 
-void xmean(Console& con, bool batch, const REAL* y, REAL* yhat, int neval, int nfit) {
+void xmean(Console& /*con*/, bool batch, const REAL* y, REAL* yhat, int neval, int nfit) {
   if (nfit < 1) {
-    con.blank();
-    con.put(batch ? "Error in xmean: n=0" : "error in xmean: n=0");
-    con.wait_return();
-    Console::stop(kExitAbnormal);
+    Console::stop(kExitAbnormal, {"", batch ? "Error in xmean: n=0" : "error in xmean: n=0"});
   }
   REAL sum = 0.0f;
   for (int t = 0; t < nfit; ++t) sum += y[t];
@@ -182,7 +179,7 @@ bool agespline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, co
 
 void curvefits(Console& con, CurveFitWork& wk, const REAL* y, REAL* curve_out, int neval, int nfit,
                int& iopt, const CurveParams& par) {
-  if (neval > wk.maxyrs) spline_length_stop(con, wk.spl);
+  if (neval > wk.maxyrs) spline_length_stop(wk.spl);
   if (nfit > neval) nfit = neval;
   const int code = iopt;
   FitRecord& coef = wk.coef;

@@ -48,13 +48,10 @@ REAL table_vertex(int model, int i, int j) {  // vertex i = 2..ndim+1, parameter
 
 int growth_ndim(int model) { return model == 1 ? 3 : (model == 2 ? 4 : 5); }
 
-REAL gamoff(Console& con, const REAL* x, const GrowthProblem& prob) {
+REAL gamoff(Console& /*con*/, const REAL* x, const GrowthProblem& prob) {
   if (prob.cap < prob.nfit) {
-    con.blank();
-    con.put("in gamoff ne > nemax: " + fmt::I(prob.nfit, 10) + fmt::I(prob.cap, 10));
-    con.put("bye.");
-    con.wait_return();
-    Console::stop(kExitAbnormal);
+    Console::stop(kExitAbnormal,
+                  {"", "in gamoff ne > nemax: " + fmt::I(prob.nfit, 10) + fmt::I(prob.cap, 10), "bye."});
   }
   const Params q = params_of(x, prob.model);
   double sum = 0.0;
@@ -240,15 +237,9 @@ void hughdi(const REAL* tk, const REAL* y, int n, int nfit, REAL* yhat, REAL* pa
   par[2] = static_cast<REAL>(b);
 }
 
-void gexp(Console& con, const REAL* y, int n, int nfit, REAL* yhat, REAL* tk, REAL* w, REAL* par,
+void gexp(Console& /*con*/, const REAL* y, int n, int nfit, REAL* yhat, REAL* tk, REAL* w, REAL* par,
           REAL xmiss) {
-  auto fatal = [&con](const char* text) {
-    con.blank();
-    con.put(text);
-    con.blank();
-    con.wait_return();
-    Console::stop(kExitAbnormal);
-  };
+  auto fatal = [](const char* text) { Console::stop(kExitAbnormal, {"", text, ""}); };
   if (nfit < 1) fatal("*** n .le. 0 in sbr gexp ***");
   int m = 0;
   for (int k = 1; k <= nfit; ++k) {

@@ -8,14 +8,12 @@
 
 namespace mvk {
 
-// Creates (or overwrites) the file `name` as `file`, written out before every wait for input
-// while it stays open. Throws WriteFailure with the verb "created" when it cannot be created;
-// a write that fails later throws it with "written" (OutFile::check and close).
+// Creates (or overwrites) the file `name` as `file`, a result file of con's run: written out
+// before every wait for input while it stays open, and named by the run's ending should its
+// creation, a write or its close fail (OutFile::create, check and close).
 inline void create_output(Console& con, OutFile& file, const std::string& name,
                           const std::string& what = "Output file") {
-  file.describe(what);
-  if (!file.open(name)) throw WriteFailure{what, name, "created"};
-  file.flush_at_prompts(con);
+  file.create(con, name, what);
 }
 
 // A warning about a result file, on the screen and in the run log when it is open, each

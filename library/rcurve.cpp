@@ -24,12 +24,9 @@ RcsWork::RcsWork(int cap_, bool batch)
       ework(cap_ + 1),
       spline(cap_, batch) {}
 
-REAL xmean2(Console& con, const REAL* y, int n) {
+REAL xmean2(Console& /*con*/, const REAL* y, int n) {
   if (n < 1) {
-    con.blank();
-    con.put("error in xmean2: n=0");
-    con.wait_return();
-    Console::stop(kExitAbnormal);
+    Console::stop(kExitAbnormal, {"", "error in xmean2: n=0"});
   }
   REAL sum = 0.0f;
   for (int i = 0; i < n; ++i) sum += y[i];

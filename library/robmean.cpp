@@ -59,18 +59,17 @@ REAL abs_dev_order(const REAL* x, int n, REAL med, int h, int k) {
 
 // The fatal stop of a year without values: the message, the line that names the year when
 // the caller knows it, the wait for RETURN, the failure status.
-[[noreturn]] void no_values_stop(Console& con, const std::string& where) {
-  con.put("fatal error in biwgt: n is zero or negative");
-  if (!where.empty()) con.put(where);
-  con.wait_return();
-  Console::stop(kExitAbnormal);
+[[noreturn]] void no_values_stop(const std::string& where) {
+  std::vector<std::string> lines{"fatal error in biwgt: n is zero or negative"};
+  if (!where.empty()) lines.push_back(where);
+  Console::stop(kExitAbnormal, std::move(lines));
 }
 
 }  // namespace
 
-BiwgtResult biwgt(Console& con, REAL* x, REAL* work, int n, int mode, REAL* weights) {
+BiwgtResult biwgt(Console& /*con*/, REAL* x, REAL* work, int n, int mode, REAL* weights) {
   BiwgtResult r;
-  if (n <= 0) no_values_stop(con, {});
+  if (n <= 0) no_values_stop({});
   if (n == 1) {
     r.loc = x[0];
     r.scale = 0.0f;
@@ -212,19 +211,18 @@ XbiwtResult xbiwt(REAL* x, int n, std::vector<REAL>& work) {
 
 namespace {
 
-void check_capacity(Console& con, const RobsumIn& in) {
+void check_capacity(const RobsumIn& in) {
   if (in.ns <= in.maxnum) return;
-  con.blank();
-  con.put(" Error in Sbr ROBSUM: Max number of series exceeded");
-  con.put(" Maximum allowed:" + fmt::I(in.maxnum, 6) + fmt::X(5) + "Number sent:" + fmt::I(in.ns, 6));
-  con.put(" *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***");
-  Console::stop(kExitAbnormal);
+  Console::stop(kExitAbnormal,
+                {"", " Error in Sbr ROBSUM: Max number of series exceeded",
+                 " Maximum allowed:" + fmt::I(in.maxnum, 6) + fmt::X(5) + "Number sent:" + fmt::I(in.ns, 6),
+                 " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***"});
 }
 
 // Row `row` is the first of `count` rows without any value: the stop names its year, so that
 // the user can find the hole in the data set.
-[[noreturn]] void empty_years_stop(Console& con, const RobsumIn& in, int row, int count) {
-  no_values_stop(con, " No series in year " + std::to_string(in.first_year + row - 1) +
+[[noreturn]] void empty_years_stop(const RobsumIn& in, int row, int count) {
+  no_values_stop(" No series in year " + std::to_string(in.first_year + row - 1) +
                           "; years without any series: " + std::to_string(count));
 }
 
@@ -294,7 +292,7 @@ constexpr int kBlock = 64;  // years gathered and estimated together
 }  // namespace
 
 void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
-  check_capacity(con, in);
+  check_capacity(in);
   const int nyrs = std::max(in.nyrs, 0);
   const int ns = std::max(in.ns, 0);
   w.lo.resize(static_cast<std::size_t>(ns));
@@ -354,7 +352,7 @@ void robsum(Console& con, const RobsumIn& in, RobsumOut& out, RobsumWork& w) {
       }
     }
   });
-  if (first_empty.load() <= nyrs) empty_years_stop(con, in, first_empty.load(), empties.load());
+  if (first_empty.load() <= nyrs) empty_years_stop(in, first_empty.load(), empties.load());
 }
 
 }  // namespace mvk

@@ -18,12 +18,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Checks the length; false (with the mark) when there are fewer than 4 values. A series
 // longer than the work storage ends the program.
-bool length_ok(Console& con, SplineWork& w, int n, REAL* yhat) {
+bool length_ok(SplineWork& w, int n, REAL* yhat) {
   if (n < 4) {
     yhat[0] = kFailFewValues;
     return false;
   }
-  if (n > w.mxy) spline_length_stop(con, w);
+  if (n > w.mxy) spline_length_stop(w);
   return true;
 }
 
@@ -130,13 +130,11 @@ bool SplineFactor::make(const double* par, int m) {
 SplineWork::SplineWork(int mxy_, bool batch_)
     : mxy(mxy_), batch(batch_), rhs(mxy_), par(mxy_), factor(mxy_), params(mxy_) {}
 
-void spline_length_stop(Console& con, const SplineWork& w) {
-  con.blank();
-  con.put(w.batch ? " *** Series too long for spline subroutine ***"
-                  : " *** series too long for spline subroutine ***");
-  con.put("  *** enlarge mxy parameter in subroutine ***");
-  con.blank();
-  Console::stop(kExitAbnormal);
+void spline_length_stop(const SplineWork& w) {
+  Console::stop(kExitAbnormal, {"",
+                                w.batch ? " *** Series too long for spline subroutine ***"
+                                        : " *** series too long for spline subroutine ***",
+                                "  *** enlarge mxy parameter in subroutine ***", ""});
 }
 
 double spline_param(int S) {
@@ -152,7 +150,7 @@ double SplineParamTable::of(int S) {
 }
 
 bool spline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, REAL& p, int S) {
-  if (!length_ok(con, w, n, yhat)) return false;
+  if (!length_ok(w, n, yhat)) return false;
   const double pp = spline_param(S);
   p = static_cast<REAL>(pp);
   for (int i = 0; i < n - 2; ++i) w.par[i] = pp;
@@ -160,7 +158,7 @@ bool spline(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, REAL&
 }
 
 bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int code) {
-  if (!length_ok(con, w, n, yhat)) return false;
+  if (!length_ok(w, n, yhat)) return false;
   const int s0 = code == 8 ? 20 : code;
   if (code == 9) {
     for (int i = 1; i <= n - 2; ++i) {
@@ -176,7 +174,7 @@ bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int 
 }
 
 bool spline2(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s) {
-  if (!length_ok(con, w, n, yhat)) return false;
+  if (!length_ok(w, n, yhat)) return false;
   for (int i = 0; i < n - 2; ++i) w.par[i] = w.params.of(s[i]);
   return solve(con, w, n, y, yhat);
 }

@@ -96,7 +96,7 @@ bool spline1(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, int 
 bool spline2(Console& con, SplineWork& w, int n, const REAL* y, REAL* yhat, const int* s);
 
 // The message of a series longer than the work storage, then the end of the program.
-[[noreturn]] void spline_length_stop(Console& con, const SplineWork& w);
+[[noreturn]] void spline_length_stop(const SplineWork& w);
 
 // v(i) = start + i - 1, i = 1..n: the rising stiffness of the age-dependent spline.
 // v[0] is written even when n < 1, so v must hold at least one value.

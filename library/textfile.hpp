@@ -1,15 +1,13 @@
 #pragma once
-// A sequential text file written record by record (run log, result files). The file is
-// flushed and closed when the object goes, also when the program ends by an exception; a
-// write that failed is reported by check() and close(), or, for a file given to a console
-// that goes without either, left with the console for the ending to report.
-#include <algorithm>
+// A sequential text file written record by record (run log, result files). A result file is
+// created on a console (create_output), which keeps track of it: written out before every read
+// of input, and closed and looked at by the run's ending if it is still open then. A failed
+// write is found by check() and close(), which end the run, or, when the file goes while the
+// run unwinds, kept with the console for the ending to name. Closing a file needs no memory.
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "console.hpp"
 
@@ -18,6 +16,7 @@ namespace mvk {
 class OutFile {
  public:
   OutFile() = default;
+  // A file of its own, known to no console (a test's run log).
   explicit OutFile(const std::string& name) { open(name); }
   ~OutFile() { let_go(); }
   OutFile(const OutFile&) = delete;
@@ -31,91 +30,43 @@ class OutFile {
     return *this;
   }
 
-  // Creates the file, or overwrites it when it exists. False when it cannot be opened.
-  bool open(const std::string& name) {
-    let_go();
-    f_.open(name, std::ios::out | std::ios::trunc);
-    name_ = name;
-    return f_.is_open();
-  }
-  // From now until the file is closed, everything written to it is on disk before con waits
-  // for input (for as long as con exists), and a failed write is found by con.next_failure().
-  void flush_at_prompts(Console& con) {
-    leave_list();
-    list_ = con.flush_list();
-    if (auto l = list_.lock()) l->open.push_back(this);
-  }
-  // Writes out and closes the file; throws WriteFailure when anything written to it failed.
-  void close() {
-    if (!f_.is_open()) return;
-    leave_list();
-    f_.close();  // a failed final write-out sets failbit, as an earlier failed write has
-    if (f_.fail()) throw failure();
-  }
-  // Throws WriteFailure (the file closed) when a write to the open file has failed so far;
-  // called after each block a writer completes.
-  void check() {
-    if (f_.is_open() && f_.fail()) {
-      release();
-      throw failure();
-    }
-  }
-  // Writes out the open file; when a write to it has failed, closes it and returns the
-  // failure.
-  std::optional<WriteFailure> write_out() {
-    if (!f_.is_open()) return std::nullopt;
-    f_.flush();
-    if (!f_.fail()) return std::nullopt;
-    release();
-    return failure();
-  }
-  // Closes the file without looking at how its writes went (a run already ending, its
-  // failures reported).
-  void release() {
-    leave_list();
-    if (f_.is_open()) f_.close();
-  }
+  // Creates the file, or overwrites it when it exists, known to no console. False when it
+  // cannot be opened.
+  bool open(const std::string& name);
+  // Creates the file as a result file of con's run, `what` naming it in a failure's message;
+  // the file open before is let go first, its own failure kept under its own name. Ends the run
+  // (the file named as one that could not be created) when it cannot be created, or with
+  // std::bad_alloc when the system had no memory to create it.
+  void create(Console& con, const std::string& name, const std::string& what);
+  // Writes out and closes the file; a failed write or close ends the run, the file named.
+  void close();
+  // Ends the run, the file closed and named, when a write to it has failed so far; called
+  // after each block a writer completes.
+  void check();
+  // Writes out and closes the file, its console told when its writes or its close failed;
+  // true when they all went through. Needs no memory.
+  bool let_go() noexcept;
+
   bool is_open() const { return f_.is_open(); }
   // The open file and all its writes so far good.
   bool good() const { return f_.is_open() && !f_.fail(); }
   const std::string& name() const { return name_; }
-  // What the file is, for the message of a failed write ("Output file" unless told).
-  void describe(const std::string& what) { what_ = what; }
 
   void put(std::string_view record) { f_ << record << '\n'; }
   void blank() { f_ << '\n'; }
   std::ofstream& os() { return f_; }
 
  private:
-  WriteFailure failure() const { return WriteFailure{what_, name_}; }
-  // Closes the file; a failed write of a file in a console's list stays with the console to
-  // be reported when the run ends (the file goes as an exception ends the run).
-  void let_go() {
-    if (auto l = list_.lock())
-      if (auto f = write_out()) l->unreported.push_back(*f);
-    release();
-  }
-  // Takes over o's file and its place in its console's list.
-  void take(OutFile& o) {
-    f_ = std::move(o.f_);
-    name_ = std::move(o.name_);
-    what_ = std::move(o.what_);
-    auto l = o.list_.lock();
-    o.leave_list();
-    if (l) {
-      list_ = l;
-      l->open.push_back(this);
-    }
-  }
-  void leave_list() {
-    if (auto l = list_.lock()) l->open.erase(std::remove(l->open.begin(), l->open.end(), this), l->open.end());
-    list_.reset();
-  }
+  // The run's end after a failed write or close of the file, closed by now: its console names
+  // it when it is `known` to one, else the ending's own lines do.
+  [[noreturn]] void failed_stop(bool known);
+  // Takes over o's file and its place in its console's list; needs no memory.
+  void take(OutFile& o) noexcept;
 
   std::ofstream f_;
   std::string name_;
-  std::string what_ = "Output file";
-  std::weak_ptr<FlushList> list_;  // the console's list that writes the file out, if any
+  std::weak_ptr<FileList> list_;  // the console's list, for a result file
+  FileEntry* entry_ = nullptr;    // its entry there while the file is open
 };
 
 }  // namespace mvk

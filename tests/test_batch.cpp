@@ -33,6 +33,8 @@ struct Call {
   mvk::REAL addconst;
 };
 
+const mvk::Build kBatch = mvk::Build::batch_build();
+
 TEST(BatchDriver, RepeatAfterTheEngineGaveUpRestartingStartsAfresh) {
   e2e::TempDir dir;
   e2e::copy_data("co021.rwl", dir.path());
@@ -58,7 +60,9 @@ TEST(BatchDriver, RepeatAfterTheEngineGaveUpRestartingStartsAfresh) {
   Drive r;
   {
     Cwd here(dir.path());
-    r = drive(input, [&](mvk::Console& con) { mvk::run_batch(con, mvk::Build::batch_build(), engine); });
+    r = run_whole(
+        input,
+        [&](mvk::Console& con, mvk::OutFile& log) { mvk::run_batch(con, kBatch, log, engine); }, kBatch);
   }
   ASSERT_TRUE(r.stopped);
   EXPECT_EQ(r.status, 0) << r.out;
@@ -74,8 +78,6 @@ TEST(BatchDriver, RepeatAfterTheEngineGaveUpRestartingStartsAfresh) {
     ++begins;
   EXPECT_EQ(begins, 2u);
 }
-
-const mvk::Build kBatch = mvk::Build::batch_build();
 
 TEST(BatchDialogue, RcsSubmenuOfARedoUsesTheBatchTexts) {
   mvk::SeriesData d = dlg::make_set({{"a", 1900, 1950}, {"b", 1910, 1960}});
@@ -177,10 +179,7 @@ TEST(BatchDialogue, InadmissibleMeanChoiceEndsTheBatch) {
   const Options r = batch_options("3\n\n", true, {});
   ASSERT_TRUE(r.drive.stopped);
   EXPECT_EQ(r.drive.status, mvk::kExitAbnormal);
-  EXPECT_TRUE(e2e::has_lines(" Mean index choice not admissible\n"
-                             "\n Abnormal termination of program Morvakent_ batch_ZOL\n",
-                             r.drive.out))
-      << r.drive.out;
+  EXPECT_EQ(r.drive.ending, "\n Mean index choice not admissible\n") << r.drive.out;
   EXPECT_EQ(r.drive.out.find("Enter running RBAR window"), std::string::npos);
 }
 

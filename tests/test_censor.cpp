@@ -210,7 +210,8 @@ TEST(Truncate, ASeriesLeftWithFewerThanTwentyValuesStopsTheRun) {
     });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.status, mvk::kExitAbnormal);
-    EXPECT_TRUE(e2e::same_lines("\n" + std::string(c.shown) + "\n" + advice, r.out));
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(e2e::same_lines("\n" + std::string(c.shown) + "\n" + advice, r.ending));
   }
 }
 

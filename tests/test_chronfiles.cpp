@@ -191,21 +191,22 @@ TEST(ChronologyFiles, DecadalFileReadsBackThroughTheIndexLayout) {
   }
 }
 
-// The failure goes to the program's boundary, which ends the run as after a failed write.
+// The failure goes to the run's ending, which names the file and ends the run abnormally.
 TEST(ChronologyFiles, FileThatCannotBeCreatedStopsWithItsName) {
   HandSet h;
-  mvk::OutFile log;  // closed: the run log of a run that has none
   mvk::RunOptions opt;
   e2e::TempDir dir;
   InDir in(dir.path());
-  CapturedConsole screen;
-  try {
-    mvk::write_chronology_files(screen.con, log, h.d, opt, mvk::fmt::A("nodir/site.rwl", 50));
-    FAIL() << "the run went on without its file";
-  } catch (const mvk::WriteFailure& e) {
-    EXPECT_EQ(e.message(), " Output file could not be created: nodir/site_crns_col.txt");
-  }
-  EXPECT_EQ(screen.text(), "");
+  bool went_on = false;
+  const Drive r = run_whole("", [&](mvk::Console& con, mvk::OutFile& log) {
+    mvk::write_chronology_files(con, log, h.d, opt, mvk::fmt::A("nodir/site.rwl", 50));
+    went_on = true;
+  });
+  EXPECT_FALSE(went_on) << "the run went on without its file";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "\n Output file could not be created: nodir/site_crns_col.txt\n"
+            "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit");
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST(Comint, YearThatDoesNotFitItsFieldAndTooManySeries) {
   Con big;
   std::vector<int> f(4, 1900), n(4, 10);
   std::vector<std::string> id(4, "X");
-  EXPECT_THROW(mvk::comint(big.con, f, id, n, 4, kMaxyrs, 3), mvk::ProgramExit);
-  EXPECT_EQ(big.out.str(), "\n" + std::string(19, ' ') +
+  EXPECT_EQ(stop_text([&] { mvk::comint(big.con, f, id, n, 4, kMaxyrs, 3); }),
+            "status 1\n\n" + std::string(19, ' ') +
                                " >> file contains more than program limit of   2 series\n"
                                " too many series for subroutine Commint\n");
 }

@@ -175,13 +175,16 @@ TEST(Xmean, NoValuesStopsAfterReturn) {
     Fixture f(100, batch, "\n");
     const std::vector<REAL> y = {1.0f};
     std::vector<REAL> yhat(1);
+    std::string said;
     try {
       mvk::xmean(f.con, batch, y.data(), yhat.data(), 1, 0);
       ADD_FAILURE() << "no stop";
     } catch (const mvk::ProgramExit& e) {
       EXPECT_EQ(e.status, mvk::kExitAbnormal);
+      said = ending_text(e);
     }
-    EXPECT_EQ(f.text(), batch ? "\nError in xmean: n=0\n" : "\nerror in xmean: n=0\n");
+    EXPECT_EQ(f.text(), "");  // the run's ending prints the message
+    EXPECT_EQ(said, batch ? "\nError in xmean: n=0\n" : "\nerror in xmean: n=0\n");
   }
 }
 
@@ -440,13 +443,15 @@ TEST(Curvefits, SeriesLongerThanCapacityStops) {
   Fixture f(30);
   const auto y = series(31, decay);
   std::vector<REAL> cv;
+  std::string said;
   try {
     f.fit(y, -5, cv);
     ADD_FAILURE() << "no stop";
   } catch (const mvk::ProgramExit& e) {
     EXPECT_EQ(e.status, mvk::kExitAbnormal);
+    said = ending_text(e);
   }
-  EXPECT_EQ(f.text(),
+  EXPECT_EQ(f.text() + said,
             "\n *** series too long for spline subroutine ***\n"
             "  *** enlarge mxy parameter in subroutine ***\n\n");
 }

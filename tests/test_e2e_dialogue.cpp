@@ -321,20 +321,22 @@ TEST(DialogueE2E, SlashEndsTheRunAtEveryMenuAndParameterQuestion) {
   }
 }
 
+// The reason goes to the run log too, with the abnormal termination line.
 TEST(DialogueE2E, TruncationThatLeavesTooFewValuesStopsTheRun) {
   auto r = run("5\n1860\n");
   EXPECT_EQ(r->status, 1);
-  EXPECT_TRUE(e2e::same_lines(
-      kCensorMenu +
-          "\n Truncate series BEFORE a MINIMUM start year     ==> \n"
-          " Series  AAA01     truncation before 1860 only leaves   -9  values for analysis.\n"
-          "\n"
-          " Please evaluate your truncation choice and see if it is\n"
-          " appropriate for your data. You might want to consider deleting\n"
-          " these series from further analysis if you want to truncate.\n"
-          " Review your truncation choice!\n",
-      r->screen));
-  EXPECT_TRUE(e2e::same_lines(kLogHead, r->log));
+  const std::string reason =
+      "\n Series  AAA01     truncation before 1860 only leaves   -9  values for analysis.\n"
+      "\n"
+      " Please evaluate your truncation choice and see if it is\n"
+      " appropriate for your data. You might want to consider deleting\n"
+      " these series from further analysis if you want to truncate.\n"
+      " Review your truncation choice!\n";
+  const std::string abnormal = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n";
+  EXPECT_TRUE(e2e::same_lines(kCensorMenu + "\n Truncate series BEFORE a MINIMUM start year     ==> " + reason +
+                                  abnormal + "\n Hit RETURN to Quit",
+                              r->screen));
+  EXPECT_TRUE(e2e::same_lines(kLogHead + reason + abnormal, r->log));
   EXPECT_EQ(r->files, (std::vector<std::string>{"cen4.rwl", kLog}));
 }
 

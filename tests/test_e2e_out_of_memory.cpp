@@ -51,8 +51,8 @@ TEST(OutOfMemoryE2E, CapacitiesBeyondTheAddressSpaceEndTheRunAtOnce) {
 // with 16 MiB of address space left beyond what the run has mapped once the data set's run
 // log is open. Everything up to the record's reading finds its memory; the record does not,
 // and the run ends with the message after the data set's first lines, its run log written.
-// With the run log on a full disk, the ending names it between the message and the abnormal
-// termination.
+// The run log ends with the message and the abnormal termination line; on a full disk, the
+// ending names it on the screen before the message.
 TEST(OutOfMemoryE2E, DataSetBeyondTheMemoryLeftEndsTheRun) {
   if (kUnderSanitizer) GTEST_SKIP() << kAddressSpaceSkip;
   constexpr std::uint64_t kLeft = std::uint64_t{16} << 20;
@@ -92,12 +92,15 @@ TEST(OutOfMemoryE2E, DataSetBeyondTheMemoryLeftEndsTheRun) {
     ASSERT_NE(at, std::string::npos) << r.out;
     EXPECT_GT(at, r.out.find(c.reached));
     if (c.log_on_full_disk) {
-      const std::string named = "\n Run log file could not be written: " + std::string(c.program.huge_log) + "\n";
-      EXPECT_TRUE(e2e::has_lines(kOutOfMemory + named + c.program.abnormal, r.out)) << r.out;
+      const std::string named = " Run log file could not be written: " + std::string(c.program.huge_log) + "\n\n";
+      EXPECT_TRUE(e2e::has_lines(named + kOutOfMemory + c.program.abnormal, r.out)) << r.out;
     } else {
       EXPECT_TRUE(e2e::has_lines(kOutOfMemory + c.program.abnormal, r.out)) << r.out;
-      EXPECT_NE(e2e::read_file(dir / c.program.huge_log).find(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"),
-                std::string::npos);
+      const std::string log = e2e::read_file(dir / c.program.huge_log);
+      EXPECT_NE(log.find(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"), std::string::npos);
+      // The abnormal termination line without the screen's wait.
+      const std::string end = c.program.abnormal.substr(0, c.program.abnormal.find("\n\n Hit"));
+      EXPECT_TRUE(log.ends_with("\n" + kOutOfMemory + end + "\n")) << log;
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ending.hpp"
 #include "engine_fixture.hpp"
 #include "files.hpp"
 
@@ -184,12 +185,23 @@ TEST(FirstPassFiles, AFileThatCannotBeCreatedStopsWithItsName) {
   h.load(small_set());
   h.opt.iopt = 6;
   std::filesystem::create_directory(h.dir / "fixture_STD_RAW_Curves.txt");
+  // The call ends the run; the run's ending names the file.
+  ScriptedConsole sc(std::string(40, '\n'));
+  h.prepare(0);
+  mvk::ProgramExit how;
   try {
-    h.first_call();
+    h.call_on(sc.con, sc.out);
     FAIL() << "the run went on without its file";
-  } catch (const mvk::WriteFailure& e) {
-    EXPECT_EQ(e.message(), " Series file could not be created: fixture_STD_RAW_Curves.txt");
+  } catch (const mvk::ProgramExit& e) {
+    how = e;
   }
+  mvk::OutFile no_log;
+  const mvk::Build build;
+  const std::size_t before = sc.out.str().size();
+  EXPECT_EQ(mvk::end_run({sc.con, build, no_log}, how), 1);
+  EXPECT_TRUE(sc.out.str().substr(before).starts_with(
+      "\n Series file could not be created: fixture_STD_RAW_Curves.txt\n\n Abnormal termination"))
+      << sc.out.str().substr(before);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -202,16 +214,10 @@ TEST(EngineFaults, AYearWithoutSeriesStopsBeforeAnyFile) {
   s[2].first = 1970;
   h.load(s);
   h.opt.iopt = 6;
-  try {
-    h.first_call();
-    FAIL() << "the run went on over an empty year";
-  } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, mvk::kExitAbnormal);
-  }
   // Series 1 ends in 1939, series 2 starts in 1960: 1940 to 1959 have none.
-  EXPECT_NE(h.screen.find("fatal error in biwgt: n is zero or negative\n"
-                          " No series in year 1940; years without any series: 20\n"),
-            std::string::npos);
+  EXPECT_EQ(stop_text([&] { h.first_call(); }),
+            "status 1\nfatal error in biwgt: n is zero or negative\n"
+            " No series in year 1940; years without any series: 20\n");
   EXPECT_TRUE(e2e::list_files(h.dir.path()).size() <= 1u);  // the run log only
 }
 

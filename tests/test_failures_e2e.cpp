@@ -18,10 +18,13 @@ namespace {
 const std::string kDefaults(800, '\n');  // RETURN at every later question and plot menu
 const std::string kAbnormal2019 = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit";
 const std::string kAbnormalBatch = "\n Abnormal termination of program Morvakent_ batch_ZOL\n\n Hit RETURN to Quit";
+// The run log's last line after an abnormal ending (the screen's without the wait).
+const std::string kLogAbnormal2019 = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n";
+const std::string kLogAbnormalBatch = "\n Abnormal termination of program Morvakent_ batch_ZOL\n";
 
 // A whole run of ca533 with every default, one of its result files a link to /dev/full: the
 // first failed write ends the run with the file's name, on the screen and (unless it is the
-// run log that failed) at the end of the run log.
+// run log that failed) at the end of the run log, before its abnormal termination line.
 TEST(WriteFailureE2E, EachResultFileOnAFullDiskEndsTheRunNamingIt) {
   const std::string log = "ca533_out_vMorvakent_2019.txt";
   struct Case {
@@ -48,10 +51,8 @@ TEST(WriteFailureE2E, EachResultFileOnAFullDiskEndsTheRunNamingIt) {
     EXPECT_TRUE(e2e::has_lines(line + "\n" + kAbnormal2019, r.out)) << r.out.substr(r.out.size() - 400);
     EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
     if (c.file != log) {
-      const auto lines = e2e::split_lines(e2e::read_file(dir / log));
-      ASSERT_GE(lines.size(), 2u);
-      EXPECT_EQ(lines.back(), line);
-      EXPECT_EQ(lines[lines.size() - 2], "");
+      const std::string text = e2e::read_file(dir / log);
+      EXPECT_TRUE(text.ends_with("\n" + line + "\n" + kLogAbnormal2019)) << text;
     }
   }
 }
@@ -68,20 +69,23 @@ TEST(WriteFailureE2E, BatchSummaryFileOnAFullDiskEndsTheBatch) {
   const std::string line = " Summary chronology file could not be written: SSF_Crns.txt";
   EXPECT_TRUE(e2e::has_lines("\n" + line + "\n" + kAbnormalBatch, r.out)) << r.out.substr(r.out.size() - 400);
   EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
-  EXPECT_TRUE(e2e::has_lines("\n" + line, e2e::read_file(dir / "co021_out_vbatch_ZOL.txt")));
+  EXPECT_TRUE(e2e::read_file(dir / "co021_out_vbatch_ZOL.txt").ends_with("\n" + line + "\n" + kLogAbnormalBatch));
 }
 
 // Every way either program ends, with one result file that cannot be written (a link to
-// /dev/full) or cannot be created (a directory of its name): the ending's own lines, then the
-// file named, the abnormal termination and status 1, whatever status the ending had without
-// the failure (0 for the user's own stop, 255 for an unreadable answer). The run log, when it
-// can be written, ends with the same line.
+// /dev/full) or cannot be created (a directory of its name): the file named first, then the
+// ending's own lines, the abnormal termination and one wait for RETURN, status 1, whatever
+// status the ending had without the failure (0 for the user's own stop, 255 for an unreadable
+// answer). The run log, when it can be written, names it too, then the ending's own lines and
+// the abnormal termination line.
 TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
-  const std::string slash = " Program Terminating\n\n";  // "/" and Q say so before they end
-  const std::string gaps = " Run the data set through ZEDRAN to fill the gaps and save the data.\n\n";
-  const std::string unreadable = " Hit RETURN to Quit\n";  // its own wait, its line then ended
-  const std::string plot_menu = "                enter option number > \n";
-  const std::string stars = " " + std::string(50, '*') + "\n\n";
+  const std::string slash = "\n Program Terminating\n";  // "/" and Q say so
+  const std::string gaps =
+      "\n Missing (negative) values encountered:         1\n"
+      " Run the data set through ZEDRAN to fill the gaps and save the data.\n";
+  const std::string unreadable =
+      "\n Error reading the answer: it is not what the question asks for, or input has ended.\n"
+      " Program stopped.\n";
   // Read as one value beyond the single-precision range: the reader's error, then the
   // try-again question.
   const std::string refused = "Single column\nA1\n1850\n1.25\n1e39\n0.75\n";
@@ -94,8 +98,9 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
     Broken how;
     const char* what;
     std::string input;
-    std::string last;  // the ending's own output just before the failure's
-    const char* log;   // a run log that can be written and must name the failure, if any
+    std::string own;  // the ending's own lines, after the failure's
+    const char* log;  // a run log that can be written and must name the failure, if any
+    bool input_ends = false;  // the end of the input is what ends the run
   };
   const Case cases[] = {
       {"/ at the index-kind question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
@@ -107,23 +112,20 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
       {"gaps", false, {{"wa082.rwl", ""}}, "wa082_out_vMorvakent_2019.txt", kFull, "Run log file",
        "wa082.rwl\n1\n\n", gaps, nullptr},
       {"input ended at a question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
-       kFull, "Run log file", "ca533.rwl\n1\n", unreadable, nullptr},
+       kFull, "Run log file", "ca533.rwl\n1\n", unreadable, nullptr, true},
       {"run log not created", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt", kDirectory,
-       "Run log file", "ca533.rwl\n1\nr\n",
-       mvk::fmt::tab(" Enter data file name to process (/ to exit)", 50) + "==> \n", nullptr},
+       "Run log file", "ca533.rwl\n1\nr\n", "", nullptr},
       {"first-pass series file not created", false, {{"ca533.rwl", ""}}, "ca533_STD_RAW_Data.txt",
-       kDirectory, "Series file", "ca533.rwl\n1\nr\n" + kDefaults, plot_menu,
-       "ca533_out_vMorvakent_2019.txt"},
+       kDirectory, "Series file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
       {"chronology file not created at the end", false, {{"ca533.rwl", ""}}, "ca533_crns_col.txt",
-       kDirectory, "Output file", "ca533.rwl\n1\nr\n" + kDefaults, plot_menu,
-       "ca533_out_vMorvakent_2019.txt"},
+       kDirectory, "Output file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
       {"batch: / at the index-kind question", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
        "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n\n/\n", slash, nullptr},
       {"batch: Q at the input-format menu", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
        "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\nq\n", unreadable, nullptr},
       {"batch: a data file that does not open", true, {{"list.txt", "nothere.rwl\n"}},
        "nothere_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n",
-       " WTF! Error opening data file: " + mvk::fmt::A("nothere.rwl", 50) + "\n\n", nullptr},
+       "\n WTF! Error opening data file: " + mvk::fmt::A("nothere.rwl", 50) + "\n", nullptr},
       // The summary file's block is too short to be written out at once: the failure shows
       // when the file is written out at the next question, and is found by the next ending.
       {"batch: gaps in the second data set", true,
@@ -131,12 +133,11 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
        "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, gaps,
        "wa082_out_vbatch_ZOL.txt"},
       {"batch: normal end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
-       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, stars, nullptr},
+       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
       {"batch: summary file not created", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
-       "STD_Crns.txt", kDirectory, "Summary chronology file", "list.txt\n" + kDefaults,
-       " " + std::string(67, '*') + "\n\n", nullptr},
+       "STD_Crns.txt", kDirectory, "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
       {"batch: series file not created", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
-       "short4_STD_PTR_Data.txt", kDirectory, "Series file", "list.txt\n" + kDefaults, plot_menu,
+       "short4_STD_PTR_Data.txt", kDirectory, "Series file", "list.txt\n" + kDefaults, "",
        "short4_out_vbatch_ZOL.txt"},
   };
   for (const Case& c : cases) {
@@ -154,23 +155,24 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
       std::filesystem::create_directory(dir / c.file);
     const std::string line = std::string(" ") + c.what + " could not be " +
                              (c.how == kFull ? "written: " : "created: ") + c.file;
-    const std::string end = c.last + line + "\n" + (c.batch ? kAbnormalBatch : kAbnormal2019);
+    const std::string end = "\n" + line + "\n" + c.own + (c.batch ? kAbnormalBatch : kAbnormal2019);
     e2e::Session s(c.batch ? MVK_EXE_BATCH : MVK_EXE_2019, dir.path());
     s.send(c.input);
-    // Named before the program waits for RETURN (unless it is the end of the input that ends it).
-    if (c.last != unreadable) {
+    // Everything is shown before the program waits for RETURN (unless it is the end of the
+    // input that ends it).
+    if (!c.input_ends) {
       EXPECT_TRUE(s.wait_for(end, 120));
     }
     const auto r = s.finish();
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
     EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
+    EXPECT_EQ(r.out.find("Hit RETURN to Quit"), r.out.rfind("Hit RETURN to Quit"));  // one wait
     EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
     if (c.log) {
-      const auto lines = e2e::split_lines(e2e::read_file(dir / c.log));
-      ASSERT_GE(lines.size(), 2u);
-      EXPECT_EQ(lines.back(), line);
-      EXPECT_EQ(lines[lines.size() - 2], "");
+      const std::string text = e2e::read_file(dir / c.log);
+      EXPECT_TRUE(text.ends_with("\n" + line + "\n" + c.own + (c.batch ? kLogAbnormalBatch : kLogAbnormal2019)))
+          << text;
     }
   }
 }
@@ -223,7 +225,7 @@ TEST(WriteFailureE2E, AFailedSeriesBlockStopsTheRunThere) {
     }
     const std::string log = e2e::read_file(dir / "ca533_out_vMorvakent_2019.txt");
     EXPECT_EQ(log.find("Convergence Criteria") != std::string::npos, c.iterations);
-    EXPECT_TRUE(log.ends_with("\n Series file could not be written: " + std::string(c.file) + "\n"));
+    EXPECT_TRUE(log.ends_with("\n Series file could not be written: " + std::string(c.file) + "\n" + kLogAbnormal2019));
   }
 }
 

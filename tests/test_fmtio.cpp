@@ -154,15 +154,16 @@ TEST(ConsoleInput, DefaultOnlyForAWhollyBlankAnswer) {
 }
 
 TEST(ConsoleInput, EndOfInputAtAQuestionEndsWithFailureStatus) {
-  CapturedConsole screen("");
-  mvk::Console& con = screen.con;
-  try {
+  bool went_on = false;
+  const Drive r = run_whole("", [&](mvk::Console& con, mvk::OutFile&) {
     con.answer();
-    FAIL() << "answer() returned at end of input";
-  } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, mvk::kExitUnreadable);
-  }
-  EXPECT_NE(screen.text().find("Hit RETURN to Quit"), std::string::npos);
+    went_on = true;
+  });
+  EXPECT_FALSE(went_on) << "answer() returned at end of input";
+  EXPECT_EQ(r.status, mvk::kExitUnreadable);
+  EXPECT_EQ(r.out,
+            "\n Error reading the answer: it is not what the question asks for, or input has ended.\n"
+            " Program stopped.\n\n Hit RETURN to Quit");
 }
 
 }  // namespace

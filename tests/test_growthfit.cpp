@@ -285,13 +285,9 @@ TEST(Gamoff, MoreValuesThanTheCapacityStopsWithItsMessage) {
   std::vector<REAL> tk{1, 2, 3}, yk{1, 1, 1};
   REAL x[5] = {};
   mvk::GrowthProblem prob{1, 2, 3, tk.data(), yk.data()};
-  try {
-    mvk::gamoff(scr.con, x, prob);
-    FAIL() << "no stop";
-  } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, mvk::kExitAbnormal);
-  }
-  EXPECT_EQ(scr.text(), "\nin gamoff ne > nemax:          3         2\nbye.\n");
+  EXPECT_EQ(stop_text([&] { mvk::gamoff(scr.con, x, prob); }),
+            "status 1\n\nin gamoff ne > nemax:          3         2\nbye.\n");
+  EXPECT_EQ(scr.text(), "");
 }
 
 TEST(StartValues, ExactCurvesGiveTheirOwnParameters) {
@@ -328,9 +324,9 @@ TEST(StartValues, GexpWithNothingToFitStops) {
     CapturedConsole scr;
     std::vector<REAL> y(5, 0.0f), yhat(5), tk(5), w(5);
     REAL par[2];
-    EXPECT_THROW(mvk::gexp(scr.con, y.data(), 5, c.nfit, yhat.data(), tk.data(), w.data(), par, 0.0f),
-                 mvk::ProgramExit);
-    EXPECT_EQ(scr.text(), std::string("\n") + c.message + "\n\n");
+    EXPECT_EQ(stop_text([&] { mvk::gexp(scr.con, y.data(), 5, c.nfit, yhat.data(), tk.data(), w.data(), par, 0.0f); }),
+              std::string("status 1\n\n") + c.message + "\n\n");
+    EXPECT_EQ(scr.text(), "");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "dathlp.hpp"
 #include "dialogue_helpers.hpp"
 #include "e2e_harness.hpp"
+#include "ending.hpp"
 #include "fmtio.hpp"
 #include "loaddat.hpp"
 #include "records.hpp"
@@ -380,8 +381,8 @@ TEST(OutputNames, PathsGiveTheFilesOwnName) {
   EXPECT_EQ(mvk::spectrum_base("./my data.rwl"), "./my");
 }
 
-// A file given to the console is on disk before each read of input, and no longer once it
-// is closed or gone; a moved file stays held.
+// A result file is on disk before each read of input, and no longer in the console's list
+// once it is closed or gone; a moved file stays held.
 TEST(OutFiles, WrittenOutBeforeEachReadOfInput) {
   e2e::TempDir dir;
   CapturedConsole io("first\nsecond\nthird\n");
@@ -389,8 +390,7 @@ TEST(OutFiles, WrittenOutBeforeEachReadOfInput) {
   mvk::OutFile moved;
   {
     mvk::OutFile f;
-    ASSERT_TRUE(f.open(path.string()));
-    f.flush_at_prompts(io.con);
+    f.create(io.con, path.string(), "Run log file");
     f.put(" ONE");
     EXPECT_EQ(e2e::read_file(path), "");  // still in the buffer
     EXPECT_EQ(io.con.answer(), "first");
@@ -402,18 +402,18 @@ TEST(OutFiles, WrittenOutBeforeEachReadOfInput) {
   EXPECT_EQ(e2e::read_file(path), " ONE\n TWO\n");
   moved.close();
   io.con.wait_return();  // the closed file is no longer in the console's list
+  EXPECT_EQ(io.con.known_files()->first(), nullptr);
 }
 
-// A file may outlive the console it was given to (the engine keeps its files open from one
+// A file may outlive the console it was created on (the engine keeps its files open from one
 // call to the next, each call with the console of its caller): closing it later is harmless.
 TEST(OutFiles, OutliveTheirConsole) {
   e2e::TempDir dir;
   const auto path = dir / "kept.txt";
   mvk::OutFile f;
-  ASSERT_TRUE(f.open(path.string()));
   {
     CapturedConsole io("x\n");
-    f.flush_at_prompts(io.con);
+    f.create(io.con, path.string(), "Series file");
     f.put(" KEPT");
     io.con.answer();
     EXPECT_EQ(e2e::read_file(path), " KEPT\n");
@@ -424,53 +424,69 @@ TEST(OutFiles, OutliveTheirConsole) {
   EXPECT_EQ(e2e::read_file(path), " KEPT\n LATER\n");
 }
 
-// A failed write that no check or close reported is found by the console when the run ends,
-// once: in a file still open (its write-out failing now), and in one that went (an exception
-// ending the run closes its files on the way out). One that check, close or the console
-// reported is not given again; a good file stays open and unreported.
-TEST(OutFiles, FailedWritesAreLeftWithTheConsoleUntilReported) {
-  enum How { kOpen, kGone, kClosed, kMoved };
+// The run's ending names every failed result file once, whatever became of it: still open
+// (its write-out failing at the ending), gone with the failure unseen (an exception ending
+// the run closes its files on the way out), moved and gone, closed by close() (which ended
+// the run), or let go by the creation of another file in the same object (named under its
+// own description, not the new file's). A good file is not named and the ending is its own.
+TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
+  enum How { kOpen, kGone, kClosed, kMoved, kRecreated };
   struct Case {
     const char* what;
     How how;
-    const char* path;
-    bool failed;  // next_failure() gives it
+    bool full;  // the file is /dev/full
+    const char* named;  // the line that names it, if any
   } cases[] = {
-      {"open, written out by the console", kOpen, "/dev/full", true},
-      {"gone with the failure unseen", kGone, "/dev/full", true},
-      {"moved away and gone", kMoved, "/dev/full", true},
-      {"closed, its failure thrown there", kClosed, "/dev/full", false},
-      {"open and good", kOpen, "", false},
-      {"gone and good", kGone, "", false},
+      {"open, written out by the ending", kOpen, true, " Series file could not be written: /dev/full"},
+      {"gone with the failure unseen", kGone, true, " Series file could not be written: /dev/full"},
+      {"moved away and gone", kMoved, true, " Series file could not be written: /dev/full"},
+      {"closed, which ended the run", kClosed, true, " Series file could not be written: /dev/full"},
+      {"let go by another file's creation", kRecreated, true, " Series file could not be written: /dev/full"},
+      {"open and good", kOpen, false, nullptr},
+      {"gone and good", kGone, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     e2e::TempDir dir;
-    const std::string path = *c.path ? c.path : (dir / "good.txt").string();
+    const std::string path = c.full ? "/dev/full" : (dir / "good.txt").string();
     CapturedConsole io;
     mvk::OutFile kept;
+    mvk::ProgramExit how{0, mvk::ProgramExit::Kind::Stop, {" STOPPED"}};
     {
       mvk::OutFile f;
-      ASSERT_TRUE(f.open(path));
-      f.describe("Series file");
-      f.flush_at_prompts(io.con);
+      f.create(io.con, path, "Series file");
       f.put(" A RECORD SHORTER THAN THE BUFFER");  // fails only when written out
       if (c.how == kClosed) {
-        EXPECT_THROW(f.close(), mvk::WriteFailure);
+        try {
+          f.close();
+          ADD_FAILURE() << "the failed close went unseen";
+        } catch (const mvk::ProgramExit& e) {
+          how = e;
+        }
       }
-      if (c.how == kOpen || c.how == kClosed) kept = std::move(f);
+      if (c.how == kRecreated) f.create(io.con, (dir / "next.txt").string(), "Run log file");
+      if (c.how == kOpen || c.how == kRecreated) kept = std::move(f);
       if (c.how == kMoved) {
         mvk::OutFile g = std::move(f);
       }
     }
-    const auto failure = io.con.next_failure();
-    EXPECT_EQ(failure.has_value(), c.failed);
-    if (failure) {
-      EXPECT_EQ(failure->message(), " Series file could not be written: /dev/full");
+    mvk::OutFile no_log;
+    const mvk::Build build;
+    const int status = mvk::end_run({io.con, build, no_log}, how);
+    EXPECT_FALSE(kept.is_open());  // the ending closed it
+    const std::string out = io.text();
+    if (c.named) {
+      EXPECT_EQ(status, 1);
+      const std::string named = std::string("\n") + c.named + "\n";
+      EXPECT_TRUE(out.starts_with(named)) << out;
+      EXPECT_EQ(out.find(named), out.rfind(named)) << out;  // once
+      EXPECT_NE(out.find(" Abnormal termination of Morvakent_Version"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(out, " STOPPED\n");  // the user's own stop, as it was
     }
-    EXPECT_EQ(kept.is_open(), c.how == kOpen && !c.failed);  // a failed one closed when found
-    EXPECT_FALSE(io.con.next_failure().has_value());  // once
-    EXPECT_EQ(io.text(), "");
+    // Nothing is left to name a second time.
+    EXPECT_EQ(io.con.known_files()->first(), nullptr);
   }
 }
 

@@ -32,7 +32,7 @@ TEST(InterruptedRun, RunLogHoldsEverythingDoneBeforeThePrompt) {
        mvk::fmt::tab(" Keep series over a COMMON PERIOD only", 46) + "7   ==> ", SIGINT, "/\n",
        " SERIES .GE. SEGMENT LENGTH:"},
       {"final wait after the gap test", "wa082.rwl", "data.rwl\n1\n", " Hit RETURN to Quit", SIGHUP, "\n",
-       " DATA FILE TO PROCESS: data.rwl"},
+       " Abnormal termination of Morvakent_Version Morvakent_2019"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -40,15 +40,17 @@ Loaded load(SeriesData& d, const std::string& text, const std::string& answers, 
   d.clear_for_load();
   d.ns = 0;
   Loaded r;
+  std::string ending;  // the lines of a stop, which the run's ending prints
   try {
     r.flag = mvk::loaddat(con, b, d, file, "data", errors);
     CapturedConsole gap;  // the gap test's lines are kept apart from the loader's screen
     mvk::Console& gcon = gap.con;
     r.gaps = mvk::gap_test(gcon, d);
-  } catch (const mvk::ProgramExit&) {
+  } catch (const mvk::ProgramExit& e) {
     r.stopped = true;
+    ending = ending_text(e);
   }
-  r.screen = screen.text();
+  r.screen = screen.text() + ending;
   return r;
 }
 

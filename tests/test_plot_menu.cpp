@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "console_capture.hpp"
 #include "e2e_harness.hpp"
+#include "outputs.hpp"
 #include "plot_samples.hpp"
 #include "textfile.hpp"
 
@@ -257,26 +259,18 @@ TEST(PlotMenu, UnreadableStyleAnswerEndsTheProgramAfterFilesAreClosed) {
     SCOPED_TRACE(script);
     e2e::TempDir dir;
     const std::string log = (dir / "run_log.txt").string();
-    int status = -1;
-    std::string out;
-    try {
-      mvk::OutFile f(log);
+    Samples s;
+    const Drive r = run_whole(script, [&](mvk::Console& con, mvk::OutFile& f) {
+      mvk::create_output(con, f, log, "Run log file");
       f.put(" DATA FILE TO PROCESS: ca533.rwl");
       mvk::Plotter pl = null_plotter();
-      Samples s;
-      CapturedConsole sc(script);
-      try {
-        mvk::spaghetti(sc.con, pl, s.spaghetti());
-      } catch (...) {
-        out = sc.text();
-        throw;
-      }
-    } catch (const mvk::ProgramExit& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, mvk::kExitUnreadable);
-    EXPECT_NE(out.find(" Program stopped."), std::string::npos);
-    EXPECT_EQ(e2e::read_file(log), " DATA FILE TO PROCESS: ca533.rwl\n");
+      mvk::spaghetti(con, pl, s.spaghetti());
+    });
+    EXPECT_EQ(r.status, mvk::kExitUnreadable);
+    EXPECT_NE(r.out.find(" Program stopped."), std::string::npos);
+    EXPECT_EQ(e2e::read_file(log),
+              " DATA FILE TO PROCESS: ca533.rwl\n\n Error reading the answer: it is not what the question asks "
+              "for, or input has ended.\n Program stopped.\n");
   }
 }
 

@@ -426,8 +426,8 @@ TEST(Detrend2, GrowthFitsOnACurveOfZeros) {
   {  // general exponential: nothing to fit stops the program with its message
     Rig r;
     mvk::RcsFitOptions opt{8};
-    EXPECT_THROW(r.curve_run(zeros, opt), mvk::ProgramExit);
-    EXPECT_EQ(r.text(), "\n*** n1 .le. 0 in sbr gexp ***\n\n");
+    EXPECT_EQ(stop_text([&] { r.curve_run(zeros, opt); }), "status 1\n\n*** n1 .le. 0 in sbr gexp ***\n\n");
+    EXPECT_EQ(r.text(), "");
   }
 }
 
@@ -436,8 +436,8 @@ TEST(Xmean2, NoValuesStopsWithItsMessage) {
   mvk::Console& con = screen.con;
   const REAL y[3] = {1, 2, 4};
   EXPECT_FLOAT_EQ(mvk::xmean2(con, y, 3), 7.0f / 3.0f);
-  EXPECT_THROW(mvk::xmean2(con, y, 0), mvk::ProgramExit);
-  EXPECT_EQ(screen.text(), "\nerror in xmean2: n=0\n");
+  EXPECT_EQ(stop_text([&] { mvk::xmean2(con, y, 0); }), "status 1\n\nerror in xmean2: n=0\n");
+  EXPECT_EQ(screen.text(), "");
 }
 
 }  // namespace

@@ -91,8 +91,9 @@ TEST(Biwgt, MatchesReferenceImplementation) {
 TEST(Biwgt, NoValuesIsFatal) {
   Con c;
   REAL x = 0, work = 0, w = 0;
-  EXPECT_THROW(mvk::biwgt(c.con, &x, &work, 0, 2, &w), mvk::ProgramExit);
-  EXPECT_EQ(c.out.str(), "fatal error in biwgt: n is zero or negative\n");
+  EXPECT_EQ(stop_text([&] { mvk::biwgt(c.con, &x, &work, 0, 2, &w); }),
+            "status 1\nfatal error in biwgt: n is zero or negative\n");
+  EXPECT_EQ(c.out.str(), "");
 }
 
 TEST(Xbiwt, SmallConstantAndReference) {
@@ -180,13 +181,13 @@ TEST(Robsum, GapYearAndCapacityStopTheRun) {
   Con con;
   mvk::RobsumWork work;
   auto out = c.out();
-  EXPECT_THROW(mvk::robsum(con.con, {c.x, 3, 2, 2, kMaxnum}, out, work), mvk::ProgramExit);
-  EXPECT_NE(con.out.str().find("fatal error in biwgt: n is zero or negative"), std::string::npos);
+  EXPECT_NE(stop_text([&] { mvk::robsum(con.con, {c.x, 3, 2, 2, kMaxnum}, out, work); })
+                .find("status 1\nfatal error in biwgt: n is zero or negative\n"),
+            std::string::npos);
 
   Con con2;
-  EXPECT_THROW(mvk::robsum(con2.con, {c.x, 3, 2, 2, 1}, out, work), mvk::ProgramExit);
-  EXPECT_EQ(con2.out.str(),
-            "\n Error in Sbr ROBSUM: Max number of series exceeded\n"
+  EXPECT_EQ(stop_text([&] { mvk::robsum(con2.con, {c.x, 3, 2, 2, 1}, out, work); }),
+            "status 1\n\n Error in Sbr ROBSUM: Max number of series exceeded\n"
             " Maximum allowed:     1     Number sent:     2\n"
             " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***\n");
 }
@@ -232,7 +233,8 @@ TEST(Robsum, YearsWithoutValuesAreNamedAndCounted) {
       });
       EXPECT_TRUE(r.stopped);
       EXPECT_EQ(r.status, mvk::kExitAbnormal);
-      EXPECT_EQ(r.out, want);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.ending, want);
     }
   }
 }
@@ -345,8 +347,9 @@ TEST(Robsum, GapYearsStopOnceWhenShared) {
   w.threads = 4;
   auto out = c.out();
   auto out1 = want.out();
-  EXPECT_THROW(mvk::robsum(con.con, {c.x, nyrs, ns, 2, kMaxnum}, out, w), mvk::ProgramExit);
-  EXPECT_THROW(oracle::robsum_rowscan(con1.con, {want.x, nyrs, ns, 2, kMaxnum}, out1), mvk::ProgramExit);
+  const std::string said = stop_text([&] { mvk::robsum(con.con, {c.x, nyrs, ns, 2, kMaxnum}, out, w); });
+  EXPECT_EQ(said, stop_text([&] { oracle::robsum_rowscan(con1.con, {want.x, nyrs, ns, 2, kMaxnum}, out1); }));
+  EXPECT_NE(said.find("fatal error in biwgt"), std::string::npos) << said;
   EXPECT_EQ(con.out.str(), con1.out.str());
   EXPECT_EQ(std::vector<REAL>(c.crn.begin(), c.crn.begin() + 332),
             std::vector<REAL>(want.crn.begin(), want.crn.begin() + 332));

@@ -572,8 +572,9 @@ TEST(SharedSeries, AFitThatEndsTheProgramOnALaneEndsItInSeriesOrder) {
       h.call(kPlenty);
     } catch (const mvk::ProgramExit& x) {
       e.status = x.status;
+      e.screen = ending_text(x);  // printed by the run's ending
     }
-    e.screen = h.screen;
+    e.screen = h.screen + e.screen;
     e.log = e2e::read_file((h.dir / "run_log.txt").string());
     return e;
   };

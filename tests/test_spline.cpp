@@ -301,13 +301,8 @@ TEST(Spline, CapacityFitsOneMoreStopsWithMessage) {
     REAL p;
     EXPECT_TRUE(mvk::spline(s.con, w, 40, y.data(), yhat.data(), p, 10));
     EXPECT_EQ(s.text(), "");
-    try {
-      mvk::spline(s.con, w, 41, y.data(), yhat.data(), p, 10);
-      ADD_FAILURE() << "no stop";
-    } catch (const mvk::ProgramExit& e) {
-      EXPECT_EQ(e.status, mvk::kExitAbnormal);
-    }
-    EXPECT_EQ(s.text(), std::string("\n") +
+    EXPECT_EQ(stop_text([&] { mvk::spline(s.con, w, 41, y.data(), yhat.data(), p, 10); }),
+              std::string("status 1\n\n") +
                                (batch ? " *** Series too long for spline subroutine ***\n"
                                       : " *** series too long for spline subroutine ***\n") +
                                "  *** enlarge mxy parameter in subroutine ***\n\n");

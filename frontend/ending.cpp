@@ -1,0 +1,195 @@
+#include "ending.hpp"
+
+#include <plplot.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string_view>
+
+namespace mvk {
+
+namespace {
+
+constexpr std::string_view kOutOfMemory[] = {
+    "",
+    " Out of memory: the memory for the program's capacities (Max Series and",
+    " Max Years) or for the data set could not be allocated.",
+};
+
+// A record written in pieces, so that no string is made for it.
+template <class Out>
+void pieces(Out& out, std::initializer_list<std::string_view> parts) {
+  for (std::string_view p : parts) out.os() << p;
+  out.os() << '\n';
+}
+
+// " <what> could not be <verb>: <name>"
+template <class Out>
+void name_failure(Out& out, const FileEntry& e) {
+  out.blank();
+  pieces(out, {" ", e.what, " could not be ", e.verb, ": ", e.name});
+}
+
+// The termination line of the build.
+template <class Out>
+void termination_line(Out& out, const Build& b, bool normal) {
+  if (b.batch)
+    pieces(out, {normal ? " Normal termination of program Morvakent_" : " Abnormal termination of program Morvakent_ ",
+                 b.vertag});
+  else
+    pieces(out, {normal ? " Normal" : " Abnormal", " termination of Morvakent_Version ", b.vertag});
+}
+
+// The ending's own lines: the plotting library's message, the out-of-memory lines, the lines
+// of the place that ended the run.
+template <class Out>
+void own_lines(Out& out, const ProgramExit& how) {
+  if (how.library_message != nullptr) {
+    out.blank();
+    pieces(out, {" Error of the plotting library: ", how.library_message});
+  }
+  if (how.kind == ProgramExit::Kind::OutOfMemory)
+    for (std::string_view l : kOutOfMemory) pieces(out, {l});
+  for (const std::string& l : how.lines) pieces(out, {l});
+}
+
+bool any_failed(FileList* files) {
+  if (files == nullptr) return false;
+  for (FileEntry* e = files->first(); e != nullptr; e = files->after(e))
+    if (e->failed) return true;
+  return false;
+}
+
+}  // namespace
+
+int end_run(const RunEnd& r, const ProgramExit& how) noexcept {
+  Console& con = r.con;
+  FileList* files = r.con.known_files();
+  OutFile& log = r.log;
+
+  // 1. Every result file but the run log closed; the run log written out.
+  if (files != nullptr) {
+    for (FileEntry* e = files->first(); e != nullptr;) {
+      FileEntry* next = files->after(e);
+      if (e->file != nullptr && e->file != &log) e->file->let_go();
+      e = next;
+    }
+  }
+  if (log.is_open()) {
+    log.os().flush();
+    if (!log.good()) log.let_go();
+  }
+  int status = any_failed(files) ? kExitAbnormal : how.status;
+
+  // 2. The failed files named in the run log, with the reason and the termination of an
+  // ending that is not a normal one; the run log closed (its own failure is named on the
+  // screen), then the failed files named on the screen, each once.
+  if (log.is_open()) {
+    if (files != nullptr)
+      for (FileEntry* e = files->first(); e != nullptr; e = files->after(e))
+        if (e->failed) name_failure(log, *e);
+    if (status != 0) {
+      own_lines(log, how);
+      if (status == kExitAbnormal) {
+        log.blank();
+        termination_line(log, r.build, false);
+      }
+    }
+    if (!log.let_go()) status = kExitAbnormal;  // a failed close, named on the screen
+  }
+  const bool abnormal = status == kExitAbnormal;
+  if (files != nullptr) {
+    for (FileEntry* e = files->first(); e != nullptr;) {
+      FileEntry* next = files->after(e);
+      if (e->failed) {
+        name_failure(con, *e);
+        files->drop(e);
+      }
+      e = next;
+    }
+  }
+
+  // 3. The ending's own lines, its termination lines, the one wait for RETURN.
+  own_lines(con, how);
+  if (status == 0 && how.kind == ProgramExit::Kind::Stop) {
+    con.os().flush();
+    return status;
+  }
+  con.blank();
+  if (status != kExitUnreadable) {
+    termination_line(con, r.build, !abnormal);
+    con.blank();
+  }
+  con.stay(" Hit RETURN to Quit");
+  con.wait_return();
+  con.os().flush();
+  // 4. The status.
+  return status;
+}
+
+namespace {
+
+// The run under way, for the plotting library's exit handler, which is given nothing else.
+const RunEnd* active_run = nullptr;
+
+bool about_memory(const char* message) {
+  constexpr std::string_view kWord = "memory";
+  for (const char* p = message; *p != '\0'; ++p) {
+    std::size_t i = 0;
+    while (i < kWord.size() && p[i] != '\0' &&
+           std::tolower(static_cast<unsigned char>(p[i])) == kWord[i])
+      ++i;
+    if (i == kWord.size()) return true;
+  }
+  return false;
+}
+
+// PLplot's exit handler: the library cannot go on (often an allocation that failed), and
+// returning would have it call plend and exit on its own, past the files and the run log. The
+// run ends here through end_run; the process ends with its status without returning into the
+// library or unwinding through it.
+int plot_library_exit(const char* message) {
+  const char* text = message != nullptr ? message : "";
+  const ProgramExit how{kExitAbnormal,
+                        about_memory(text) ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
+                        {},
+                        text};
+  const int status = active_run != nullptr ? end_run(*active_run, how) : kExitAbnormal;
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+// The run registered for the plotting library's exit while it lasts.
+class ActiveRun {
+ public:
+  explicit ActiveRun(const RunEnd& r) : previous_(active_run) {
+    active_run = &r;
+    plsexit(plot_library_exit);
+  }
+  ~ActiveRun() { active_run = previous_; }
+  ActiveRun(const ActiveRun&) = delete;
+  ActiveRun& operator=(const ActiveRun&) = delete;
+
+ private:
+  const RunEnd* previous_;
+};
+
+}  // namespace
+
+int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run) {
+  OutFile log;
+  const RunEnd end{con, build, log};
+  const ActiveRun active(end);
+  try {
+    run(log);
+    return end_run(end, ProgramExit{0, ProgramExit::Kind::Normal, {}});
+  } catch (const ProgramExit& e) {
+    return end_run(end, e);
+  } catch (const std::bad_alloc&) {
+    return end_run(end, ProgramExit{kExitAbnormal, ProgramExit::Kind::OutOfMemory, {}});
+  }
+}
+
+}  // namespace mvk

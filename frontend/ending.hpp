@@ -1,0 +1,38 @@
+#pragma once
+// The one ending of every run of either program: whatever ends the run (its normal end, the
+// user's "/" or Q, gaps, a library's fatal stop, an unreadable answer or the end of the input,
+// out of memory, an error of the plotting library, the batch's own endings) goes through
+// end_run, which alone names failed result files, prints termination lines and gives the status.
+#include <functional>
+
+#include "console.hpp"
+#include "datamodel.hpp"
+#include "textfile.hpp"
+
+namespace mvk {
+
+// What the ending of a run works with.
+struct RunEnd {
+  Console& con;
+  const Build& build;
+  OutFile& log;  // the run log, open while the data set in hand has one
+};
+
+// Ends the run as `how` says, in this order:
+// 1. closes every result file still open but the run log and looks at how its writes and its
+//    close went; the run log is written out and looked at;
+// 2. names each failed result file once, in the run log while it can be written, then closes
+//    the run log (the reason lines of an abnormal ending and its "Abnormal termination" line
+//    go there too), and on the screen;
+// 3. prints the ending's own lines and its termination lines, then waits for RETURN once
+//    (unless it is the user's own stop);
+// 4. returns the status: 1 when a result file failed, else the ending's own.
+// Needs no memory, so that it also ends a run that has none left.
+int end_run(const RunEnd& r, const ProgramExit& how) noexcept;
+
+// A program's whole run on con: run(log) with the run log it creates, then end_run with the
+// ending it came to (a normal end when run returns). While it runs, an error of the plotting
+// library ends it through end_run too, and the process with the status. Returns the status.
+int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run);
+
+}  // namespace mvk

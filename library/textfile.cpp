@@ -1,0 +1,83 @@
+#include "textfile.hpp"
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace mvk {
+
+bool OutFile::open(const std::string& name) {
+  let_go();
+  f_.open(name, std::ios::out | std::ios::trunc);
+  name_ = name;
+  return f_.is_open();
+}
+
+void OutFile::create(Console& con, const std::string& name, const std::string& what) {
+  let_go();
+  auto entry = std::make_unique<FileEntry>();
+  entry->what = what;
+  entry->name = name;
+  name_ = name;
+  const std::shared_ptr<FileList>& list = con.files();
+  errno = 0;
+  f_.open(name, std::ios::out | std::ios::trunc);
+  if (!f_.is_open()) {
+    if (errno == ENOMEM) throw std::bad_alloc();
+    entry->verb = "created";
+    entry->failed = true;
+    list->add(entry.release());
+    throw ProgramExit{kExitAbnormal, ProgramExit::Kind::Abnormal, {}};
+  }
+  entry->file = this;
+  entry_ = entry.get();
+  list->add(entry.release());
+  list_ = list;
+}
+
+bool OutFile::let_go() noexcept {
+  if (!f_.is_open()) return true;
+  f_.close();  // the final write-out or the close failing sets failbit, as an earlier failed write has
+  const bool ok = !f_.fail();
+  if (auto list = list_.lock()) {
+    if (ok) {
+      list->drop(entry_);
+    } else {
+      entry_->failed = true;  // the ending names it
+      entry_->file = nullptr;
+    }
+  }
+  entry_ = nullptr;
+  list_.reset();
+  return ok;
+}
+
+void OutFile::close() {
+  const bool known = entry_ != nullptr && !list_.expired();
+  if (!let_go()) failed_stop(known);
+}
+
+void OutFile::check() {
+  if (!f_.is_open() || !f_.fail()) return;
+  const bool known = entry_ != nullptr && !list_.expired();
+  let_go();
+  failed_stop(known);
+}
+
+void OutFile::failed_stop(bool known) {
+  if (known) throw ProgramExit{kExitAbnormal, ProgramExit::Kind::Abnormal, {}};
+  throw ProgramExit{kExitAbnormal, ProgramExit::Kind::Abnormal,
+                    {"", " Output file could not be written: " + name_}};
+}
+
+void OutFile::take(OutFile& o) noexcept {
+  f_ = std::move(o.f_);
+  name_ = std::move(o.name_);
+  list_ = std::move(o.list_);
+  entry_ = o.entry_;
+  o.entry_ = nullptr;
+  if (entry_ != nullptr && !list_.expired()) entry_->file = this;
+}
+
+}  // namespace mvk
