@@ -452,8 +452,9 @@ std::string box_line(int k, const std::string& name) {
 // mix, the last one with or without its end; records of blanks and TABs only are passed over;
 // a name is found by skipping the record's leading blanks and TABs, taking up to 50 characters
 // (a TAB is one) and removing the trailing blanks and TABs, for the file opened and for every
-// file named after it; a record with text is never passed over, a long name is cut to 50. A later data set of the same base name replaces the earlier
-// one's files; a record whose file cannot be opened replaces no finished data set's run log.
+// file named after it; a record with text is never passed over, a long name is cut to 50. A
+// later data set of the same base name replaces the earlier one's files; a record whose file
+// cannot be opened replaces no finished data set's run log.
 TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
   struct Case {
     const char* what;
