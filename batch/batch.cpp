@@ -56,17 +56,19 @@ void open_list_file(Console& con, std::ifstream& list) {
   }
 }
 
-// The next data-file name of the list: a record's first 50 characters without leading and
-// trailing blanks, so that the file opened and every name made from it are the same name.
-// Blank records are passed over; records end as a data file's do (LF, CR LF or a lone CR).
-// False at the end of the list.
+// The next data-file name of the list: the record's text from its first character that is
+// neither a blank nor a TAB, at most 50 characters of it, without trailing blanks and TABs, so
+// that the file opened and every name made from it are the same name. TABs are characters here,
+// not columns as in the data readers. Records of blanks and TABs only are passed over; records
+// end as a data file's do (LF, CR LF or a lone CR). False at the end of the list.
 bool next_name(std::istream& list, std::string& name) {
+  constexpr std::string_view kSpace = " \t";
   std::string record;
-  while (read_record(list, record)) {
-    const std::string field = fmt::rtrim(std::string_view(record).substr(0, kNameField));
-    const std::size_t first = field.find_first_not_of(' ');
+  while (read_raw_record(list, record)) {
+    const std::size_t first = record.find_first_not_of(kSpace);
     if (first == std::string::npos) continue;
-    name = field.substr(first);
+    const std::string field = record.substr(first, kNameField);
+    name = field.substr(0, field.find_last_not_of(kSpace) + 1);
     return true;
   }
   return false;

@@ -386,8 +386,9 @@ TEST(BatchE2E, LayoutsWithoutTitleLinesHaveBlankTitles) {
   }
 }
 
-// A list record is read for its first 50 characters only: text after them does not stop the
-// data set, whether the name fills the field or not.
+// A list record's name is at most 50 characters, counted from its first character that is no
+// blank or TAB: text after them does not stop the data set, whether the name fills the 50
+// characters or not.
 TEST(BatchE2E, ListRecordNameIsItsFirstFiftyCharacters) {
   const std::string full = "sixser" + std::string(40, 'x') + ".rwl";  // 50 characters
   struct Case {
@@ -396,6 +397,7 @@ TEST(BatchE2E, ListRecordNameIsItsFirstFiftyCharacters) {
   const Case cases[] = {
       {"sixser.rwl", mvk::fmt::A("sixser.rwl", 50) + "  site notes after the name field"},
       {full, full + "-more"},
+      {full, "\t  \t" + full + "-more"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
@@ -447,10 +449,12 @@ std::string box_line(int k, const std::string& name) {
 }
 
 // List files written every way a list can be: records end at LF, CR LF or a lone CR, in any
-// mix, the last one with or without its end; blank records are passed over; a name is the
-// record's first 50 characters without leading and trailing blanks, for the file opened and
-// for every file named after it. A later data set of the same base name replaces the earlier
-// one's files; a record whose file cannot be opened replaces no finished data set's run log.
+// mix, the last one with or without its end; records of blanks and TABs only are passed over;
+// a name is found by skipping the record's leading blanks and TABs, taking up to 50 characters
+// (a TAB is one) and removing the trailing blanks and TABs, for the file opened and for every
+// file named after it; a record with text is never passed over, a long name is cut to 50. A
+// later data set of the same base name replaces the earlier one's files; a record whose file
+// cannot be opened replaces no finished data set's run log.
 TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
   struct Case {
     const char* what;
@@ -459,6 +463,8 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
     std::string failing;             // a last record whose data file cannot be opened
   };
   const std::vector<std::string> two = {"sixser.rwl", "second.rwl"};
+  const std::string tabs6 = std::string(6, '\t'), tabs7 = std::string(7, '\t');
+  const std::string longer = "missing" + std::string(50, 'x') + ".rwl";  // 61 characters
   const Case cases[] = {
       {"LF", "sixser.rwl\nsecond.rwl\n", two, ""},
       {"CR LF", "sixser.rwl\r\nsecond.rwl\r\n", two, ""},
@@ -468,6 +474,15 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
       {"the same name with leading blanks", "sixser.rwl\n   sixser.rwl\n", {"sixser.rwl", "sixser.rwl"}, ""},
       {"a name that cannot be opened, with blanks", "sixser.rwl\r  missing.rwl \r", {"sixser.rwl"},
        "missing.rwl"},
+      {"TABs before and after the names", tabs6 + "sixser.rwl\n \t \tsecond.rwl\t \t\n", two, ""},
+      {"names after 50 blanks and after 7 TABs", std::string(50, ' ') + "sixser.rwl\r\n" + tabs7 + "second.rwl\n",
+       two, ""},
+      {"blanks and TABs only, beyond 50 columns", std::string(60, ' ') + "\n" + tabs7 + " \t\rsixser.rwl",
+       {"sixser.rwl"}, ""},
+      {"a name over 50 characters after blanks and TABs", "sixser.rwl\n \t" + longer + "\n", {"sixser.rwl"},
+       longer.substr(0, 50)},
+      {"a TAB inside a record is one character of the name", "sixser.rwl\nnothere.rwl\tsite notes\n",
+       {"sixser.rwl"}, "nothere.rwl\tsite notes"},
   };
   const std::string sixser = e2e::read_file(e2e::data_path("fixtures/sixser.rwl"));
   for (const Case& c : cases) {

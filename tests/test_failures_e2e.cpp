@@ -57,6 +57,28 @@ TEST(WriteFailureE2E, EachResultFileOnAFullDiskEndsTheRunNamingIt) {
   }
 }
 
+// The run log on a full disk: its writes fail when it is written out before a question, and the
+// look at it after each engine call ends the run there, although every later question has its
+// answer. The folder holds the files of that first engine call (the first pass's and the
+// signal-free series files, the standard RBAR table) and none of the later stages'.
+TEST(WriteFailureE2E, AFailedRunLogEndsTheRunAfterTheEngineCall) {
+  const std::string log = "ca533_out_vMorvakent_2019.txt";
+  e2e::TempDir dir;
+  e2e::copy_data("ca533.rwl", dir.path());
+  std::filesystem::create_symlink("/dev/full", dir / log);
+  const auto r = e2e::run(MVK_EXE_2019, dir.path(), "ca533.rwl\n1\nr\n" + kDefaults);
+  EXPECT_EQ(r.status, 1);
+  const std::string line = " Run log file could not be written: " + log;
+  EXPECT_TRUE(e2e::has_lines(line, r.out)) << r.out;
+  EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
+  EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
+  const std::vector<std::string> files = {
+      "ca533.rwl",                "ca533_SSF_RAW_Curves.txt", "ca533_SSF_RAW_Data.txt",
+      "ca533_SSF_RAW_Ratios.txt", "ca533_STD_RAW_Curves.txt", "ca533_STD_RAW_Data.txt",
+      "ca533_STD_RAW_Ratios.txt", "ca533_Std_RBAR.txt",       log};
+  EXPECT_EQ(e2e::list_files(dir.path()), files);
+}
+
 // The batch: a summary file on a full disk ends the batch with its name on the screen and in
 // the data set's run log, status 1.
 TEST(WriteFailureE2E, BatchSummaryFileOnAFullDiskEndsTheBatch) {
