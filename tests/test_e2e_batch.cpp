@@ -506,7 +506,7 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
     EXPECT_EQ(r.out.find("WTF!") != std::string::npos, !c.failing.empty()) << r.out;
 
     // Every processed data set's run log is that of the last data set of its base name, whole;
-    // the failing record's is its own, the eight lines up to its box.
+    // the failing record's is its own, the eight lines up to its box, then why it stopped.
     std::map<std::string, int> last;  // base name: the last data set of that name
     for (int k = 1; k <= static_cast<int>(c.names.size()); ++k)
       last[c.names[k - 1].substr(0, c.names[k - 1].find('.'))] = k;
@@ -519,7 +519,9 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
     }
     if (!c.failing.empty()) {
       const std::string base = c.failing.substr(0, c.failing.find('.'));
-      EXPECT_EQ(e2e::split_lines(b.file(base + "_out_vbatch_ZOL.txt")).size(), 8u);
+      const std::string log = b.file(base + "_out_vbatch_ZOL.txt");
+      EXPECT_EQ(e2e::split_lines(log).size(), 12u) << log;
+      EXPECT_TRUE(log.ends_with("\n" + wtf + "\n Abnormal termination of program Morvakent_ batch_ZOL\n")) << log;
     }
   }
 }
