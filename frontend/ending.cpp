@@ -3,10 +3,13 @@
 #include <plplot.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
+
+#include "plottemplate.hpp"
 
 namespace mvk {
 
@@ -146,19 +149,31 @@ bool about_memory(const char* message) {
   return false;
 }
 
-// PLplot's exit handler: the library cannot go on (often an allocation that failed), and
-// returning would have it call plend and exit on its own, past the files and the run log. The
-// run ends here through end_run; the process ends with its status without returning into the
-// library or unwinding through it.
-int plot_library_exit(const char* message) {
-  const char* text = message != nullptr ? message : "";
-  const ProgramExit how{kExitAbnormal,
-                        about_memory(text) ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
-                        {},
-                        text};
+// The run's end from inside PLplot, through end_run; the process ends with its status without
+// returning into the library or unwinding through it.
+[[noreturn]] void end_from_plot_library(const char* message, bool memory) {
+  const ProgramExit how{kExitAbnormal, memory ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
+                        {}, message};
   const int status = active_run != nullptr ? end_run(*active_run, how) : kExitAbnormal;
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+// PLplot's exit handler: the library cannot go on (often an allocation that failed), and
+// returning would have it call plend and exit on its own, past the files and the run log.
+int plot_library_exit(const char* message) {
+  const char* text = message != nullptr ? message : "";
+  end_from_plot_library(text, about_memory(text));
+}
+
+// PLplot's abort handler: PLplot gives up an operation and goes on. When memory ran out (a
+// driver's file that could not be opened for want of it, while a plot begins), going on
+// leaves its tables half made and crashes; the run ends here instead. Any other abort is
+// PLplot's own business: it prints its message and goes on, as without the handler.
+void plot_library_abort(const char* message) {
+  const bool memory = errno == ENOMEM;
+  const char* text = message != nullptr ? message : "";
+  if (memory || about_memory(text)) end_from_plot_library(text, true);
 }
 
 // The run registered for the plotting library's exit while it lasts.
@@ -167,6 +182,8 @@ class ActiveRun {
   explicit ActiveRun(const RunEnd& r) : previous_(active_run) {
     active_run = &r;
     plsexit(plot_library_exit);
+    plsabort(plot_library_abort);
+    hold_driver_loader();
   }
   ~ActiveRun() { active_run = previous_; }
   ActiveRun(const ActiveRun&) = delete;

@@ -1,6 +1,7 @@
 #include "plottemplate.hpp"
 
 #include <dlfcn.h>
+#include <ltdl.h>
 #include <plplot.h>
 #include <unistd.h>
 
@@ -131,6 +132,15 @@ bool plplot_has_device(std::string_view name) {
   return false;
 }
 
+void hold_driver_loader() {
+  // PLplot initialises libltdl when a plot begins and ends it when the plot ends, registering
+  // and dropping its module loaders each time; a failed allocation there leaves libltdl's list
+  // of loaders broken, which its next end dereferences. Held once for the process, libltdl is
+  // set up once, before any plot, and every plot's own start and end only count.
+  static const int held = lt_dlinit();
+  (void)held;
+}
+
 PlotDevice PlotDevice::detect() {
   PlotDevice d;
   d.pause = isatty(STDIN_FILENO) != 0;
@@ -152,12 +162,14 @@ void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& targe
   std::string device;
   if (target.file.empty()) {
     device = dev.resolve(st.device);
-    plsetopt("geometry", "1000x850");
+    // The window's size (as the geometry option would set it, without PLplot's option parser,
+    // which does not check its own allocations).
+    plspage(0, 0, 1000, 850, 0, 0);
     plsdev(device.c_str());
     if (!dev.pause) plspause(0);
   } else {
     device = "psc";
-    plsetopt("geometry", "550x800");
+    plspage(0, 0, 550, 800, 0, 0);
     plsdev(device.c_str());
     plsfnam(target.file.c_str());
   }

@@ -30,6 +30,10 @@ struct PlotDevice {
   std::string resolve(std::string_view name) const;
 };
 
+// Sets up the module loader PLplot loads its drivers with, for the rest of the process, so that
+// no plot sets it up or ends it again (called once a run starts, before its first plot).
+void hold_driver_loader();
+
 // True when the installed PLplot offers the named device.
 bool plplot_has_device(std::string_view name);
 

@@ -1,7 +1,8 @@
 // Both programs end to end where a run fails: a result file that cannot be written (its name a
-// link to /dev/full, a disk that is full) and values beyond the single-precision range in the
-// column layouts. A failure names what failed and ends with status 1, never as a normal
-// termination with status 0.
+// link to /dev/full, a disk that is full, or a close that reports an error), the reason of an
+// abnormal ending in the run log, and values beyond the single-precision range in the column
+// layouts. A failure names what failed and ends with status 1, never as a normal termination
+// with status 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
+#include "sanitizer_build.hpp"
 
 namespace {
 
@@ -21,6 +23,29 @@ const std::string kAbnormalBatch = "\n Abnormal termination of program Morvakent
 // The run log's last line after an abnormal ending (the screen's without the wait).
 const std::string kLogAbnormal2019 = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n";
 const std::string kLogAbnormalBatch = "\n Abnormal termination of program Morvakent_ batch_ZOL\n";
+
+// The own lines of the endings, printed after the failed files.
+const std::string kSlash = "\n Program Terminating\n";  // "/" and Q say so
+const std::string kGaps =
+    "\n Missing (negative) values encountered:         1\n"
+    " Run the data set through ZEDRAN to fill the gaps and save the data.\n";
+const std::string kUnreadable =
+    "\n Error reading the answer: it is not what the question asks for, or input has ended.\n"
+    " Program stopped.\n";
+const std::string kFatal =
+    "fatal error in biwgt: n is zero or negative\n"
+    " No series in year 1106; years without any series: 94\n";
+const std::string kWtf = "\n WTF! Error opening data file: " + mvk::fmt::A("nothere.rwl", 50) + "\n";
+
+// Data files copied from the test data (an empty text) or texts written, into dir.
+void lay_out(const e2e::TempDir& dir, const std::vector<std::pair<std::string, std::string>>& data) {
+  for (const auto& [name, text] : data) {
+    if (text.empty())
+      e2e::copy_data(name, dir.path(), e2e::fs::path(name).filename());
+    else
+      e2e::write_file(dir / name, text);
+  }
+}
 
 // A whole run of ca533 with every default, one of its result files a link to /dev/full: the
 // first failed write ends the run with the file's name, on the screen and (unless it is the
@@ -101,13 +126,6 @@ TEST(WriteFailureE2E, BatchSummaryFileOnAFullDiskEndsTheBatch) {
 // answer). The run log, when it can be written, names it too, then the ending's own lines and
 // the abnormal termination line.
 TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
-  const std::string slash = "\n Program Terminating\n";  // "/" and Q say so
-  const std::string gaps =
-      "\n Missing (negative) values encountered:         1\n"
-      " Run the data set through ZEDRAN to fill the gaps and save the data.\n";
-  const std::string unreadable =
-      "\n Error reading the answer: it is not what the question asks for, or input has ended.\n"
-      " Program stopped.\n";
   // Read as one value beyond the single-precision range: the reader's error, then the
   // try-again question.
   const std::string refused = "Single column\nA1\n1850\n1.25\n1e39\n0.75\n";
@@ -126,15 +144,15 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
   };
   const Case cases[] = {
       {"/ at the index-kind question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
-       kFull, "Run log file", "ca533.rwl\n1\n/\n", slash, nullptr},
+       kFull, "Run log file", "ca533.rwl\n1\n/\n", kSlash, nullptr},
       {"Q at the input-format menu", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
-       kFull, "Run log file", "ca533.rwl\nq\n", slash, nullptr},
+       kFull, "Run log file", "ca533.rwl\nq\n", kSlash, nullptr},
       {"Q at the try-again question", false, {{"data.txt", refused}}, "data_out_vMorvakent_2019.txt",
-       kFull, "Run log file", "data.txt\n3\n1\n\n\n\nq\n", slash, nullptr},
+       kFull, "Run log file", "data.txt\n3\n1\n\n\n\nq\n", kSlash, nullptr},
       {"gaps", false, {{"wa082.rwl", ""}}, "wa082_out_vMorvakent_2019.txt", kFull, "Run log file",
-       "wa082.rwl\n1\n\n", gaps, nullptr},
+       "wa082.rwl\n1\n\n", kGaps, nullptr},
       {"input ended at a question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
-       kFull, "Run log file", "ca533.rwl\n1\n", unreadable, nullptr, true},
+       kFull, "Run log file", "ca533.rwl\n1\n", kUnreadable, nullptr, true},
       {"run log not created", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt", kDirectory,
        "Run log file", "ca533.rwl\n1\nr\n", "", nullptr},
       {"first-pass series file not created", false, {{"ca533.rwl", ""}}, "ca533_STD_RAW_Data.txt",
@@ -142,17 +160,17 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
       {"chronology file not created at the end", false, {{"ca533.rwl", ""}}, "ca533_crns_col.txt",
        kDirectory, "Output file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
       {"batch: / at the index-kind question", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
-       "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n\n/\n", slash, nullptr},
+       "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n\n/\n", kSlash, nullptr},
       {"batch: Q at the input-format menu", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
-       "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\nq\n", unreadable, nullptr},
+       "co021_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\nq\n", kUnreadable, nullptr},
       {"batch: a data file that does not open", true, {{"list.txt", "nothere.rwl\n"}},
        "nothere_out_vbatch_ZOL.txt", kFull, "Run log file", "list.txt\n\n",
-       "\n WTF! Error opening data file: " + mvk::fmt::A("nothere.rwl", 50) + "\n", nullptr},
+       kWtf, nullptr},
       // The summary file's block is too short to be written out at once: the failure shows
       // when the file is written out at the next question, and is found by the next ending.
       {"batch: gaps in the second data set", true,
        {{"fixtures/short4.rwl", ""}, {"wa082.rwl", ""}, {"list.txt", "short4.rwl\nwa082.rwl\n"}},
-       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, gaps,
+       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, kGaps,
        "wa082_out_vbatch_ZOL.txt"},
       {"batch: normal end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
        "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
@@ -165,12 +183,7 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ending);
     e2e::TempDir dir;
-    for (const auto& [name, text] : c.data) {
-      if (text.empty())
-        e2e::copy_data(name, dir.path(), e2e::fs::path(name).filename());
-      else
-        e2e::write_file(dir / name, text);
-    }
+    lay_out(dir, c.data);
     if (c.how == kFull)
       std::filesystem::create_symlink("/dev/full", dir / c.file);
     else
@@ -250,6 +263,116 @@ TEST(WriteFailureE2E, AFailedSeriesBlockStopsTheRunThere) {
     EXPECT_TRUE(log.ends_with("\n Series file could not be written: " + std::string(c.file) + "\n" + kLogAbnormal2019));
   }
 }
+
+// A write error that shows only when a result file is closed (a network file system, a quota):
+// the file's fclose reports EIO (a preloaded library, tests/inject/failing_close.c). Every
+// ending of either program finds it: the file named first, then the ending's own lines, the
+// abnormal termination and one wait for RETURN, status 1, whatever status the ending had
+// without it. A failed close of another file than the run log is named in the run log too.
+TEST(CloseFailureE2E, EveryEndingFindsAFileWhoseCloseFailed) {
+  // The sanitizers' runtime must come first among the preloaded libraries.
+  if (kUnderSanitizer) GTEST_SKIP() << "a preloaded library under the sanitizers";
+  struct Case {
+    const char* ending;
+    bool batch;
+    std::vector<std::pair<std::string, std::string>> data;  // a data file copied, or a text written
+    const char* file;  // the result file whose close fails
+    const char* what;
+    std::string input;
+    std::string own;  // the ending's own lines, after the failure's
+    const char* log;  // a run log that stays good and must name the failure, if any
+  };
+  const Case cases[] = {
+      {"normal end", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt", "Run log file",
+       "ca533.rwl\n1\nr\n" + kDefaults, "", nullptr},
+      {"/ at the index-kind question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
+       "Run log file", "ca533.rwl\n1\n/\n", kSlash, nullptr},
+      {"Q at the input-format menu", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
+       "Run log file", "ca533.rwl\nq\n", kSlash, nullptr},
+      {"gaps", false, {{"wa082.rwl", ""}}, "wa082_out_vMorvakent_2019.txt", "Run log file",
+       "wa082.rwl\n1\n\n", kGaps, nullptr},
+      {"input ended at a question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
+       "Run log file", "ca533.rwl\n1\n", kUnreadable, nullptr},
+      {"a library's fatal message", false, {{"fixtures/sixgap.rwl", ""}}, "sixgap_out_vMorvakent_2019.txt",
+       "Run log file", "sixgap.rwl\n1\nr\n" + kDefaults, kFatal, nullptr},
+      {"a series file closed in the first pass", false, {{"ca533.rwl", ""}}, "ca533_STD_RAW_Data.txt",
+       "Series file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
+      {"the spectrum file closed at the end", false, {{"ca533.rwl", ""}}, "ca533_spectra.txt",
+       "Output file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
+      {"batch: normal end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
+       "STD_Crns.txt", "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
+      {"batch: / at the index-kind question", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
+       "co021_out_vbatch_ZOL.txt", "Run log file", "list.txt\n\n\n/\n", kSlash, nullptr},
+      {"batch: a data file that does not open", true, {{"list.txt", "nothere.rwl\n"}},
+       "nothere_out_vbatch_ZOL.txt", "Run log file", "list.txt\n\n",
+       kWtf, nullptr},
+      {"batch: a data set's run log at its end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
+       "short4_out_vbatch_ZOL.txt", "Run log file", "list.txt\n" + kDefaults, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    e2e::TempDir dir;
+    lay_out(dir, c.data);
+    const auto r = e2e::run(c.batch ? MVK_EXE_BATCH : MVK_EXE_2019, dir.path(), c.input, 120, 0,
+                            {std::string("LD_PRELOAD=") + MVK_FAILING_CLOSE, std::string("MVK_FAIL_CLOSE=") + c.file,
+                             "DISPLAY"});
+    const std::string line = std::string(" ") + c.what + " could not be written: " + c.file;
+    const std::string end = "\n" + line + "\n" + c.own + (c.batch ? kAbnormalBatch : kAbnormal2019);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
+    EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
+    EXPECT_EQ(r.out.find("Hit RETURN to Quit"), r.out.rfind("Hit RETURN to Quit"));  // one wait
+    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
+    if (c.log) {
+      const std::string text = e2e::read_file(dir / c.log);
+      EXPECT_TRUE(text.ends_with("\n" + line + "\n" + c.own + kLogAbnormal2019)) << text;
+    }
+  }
+}
+
+
+// The run log of an abnormal run says how it ended: the reason lines the screen shows (gaps, a
+// data file that cannot be opened, a library's fatal message) and the abnormal termination
+// line, so that a batch left unattended leaves the reason behind. A failing batch record with
+// the base name of a finished data set replaces that set's run log with one that says why.
+TEST(RunLogE2E, AbnormalEndingsSayWhyInTheRunLog) {
+  struct Case {
+    const char* ending;
+    bool batch;
+    std::vector<std::pair<std::string, std::string>> data;  // a data file copied, or a text written
+    std::string input;
+    const char* log;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"gaps", false, {{"wa082.rwl", ""}}, "wa082.rwl\n1\n\n", "wa082_out_vMorvakent_2019.txt", kGaps},
+      {"a library's fatal message", false, {{"fixtures/sixgap.rwl", ""}}, "sixgap.rwl\n1\nr\n" + kDefaults,
+       "sixgap_out_vMorvakent_2019.txt", kFatal},
+      {"batch: gaps", true, {{"wa082.rwl", ""}, {"list.txt", "wa082.rwl\n"}}, "list.txt\n" + kDefaults,
+       "wa082_out_vbatch_ZOL.txt", kGaps},
+      {"batch: a library's fatal message", true, {{"fixtures/sixgap.rwl", ""}, {"list.txt", "sixgap.rwl\n"}},
+       "list.txt\n" + kDefaults, "sixgap_out_vbatch_ZOL.txt", kFatal},
+      {"batch: a data file that cannot be opened", true, {{"list.txt", "nothere.rwl\n"}}, "list.txt\n\n",
+       "nothere_out_vbatch_ZOL.txt", kWtf},
+      // The second record has the first's base name: its run log replaces the finished one.
+      {"batch: a failing record replaces a finished run log", true,
+       {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\nshort4.crn\n"}}, "list.txt\n" + kDefaults,
+       "short4_out_vbatch_ZOL.txt", "\n WTF! Error opening data file: " + mvk::fmt::A("short4.crn", 50) + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    e2e::TempDir dir;
+    lay_out(dir, c.data);
+    const auto r = e2e::run(c.batch ? MVK_EXE_BATCH : MVK_EXE_2019, dir.path(), c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(c.reason + (c.batch ? kAbnormalBatch : kAbnormal2019))) << r.out;
+    const std::string log = e2e::read_file(dir / c.log);
+    EXPECT_TRUE(log.ends_with(c.reason + (c.batch ? kLogAbnormalBatch : kLogAbnormal2019))) << log;
+    EXPECT_EQ(log.find(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"),
+              log.rfind(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE"));  // one data set's
+  }
+}
+
 
 // A value beyond the single-precision range in the single-column or the multiple-column layout
 // is a reader error that names the series; the user's [Q] then ends the program with status 0.
