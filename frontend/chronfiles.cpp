@@ -58,8 +58,10 @@ void write_decadal_file(Console& con, OutFile& log, SeriesData& d, bool raw_adj,
   std::vector<REAL> x(static_cast<std::size_t>(d.nyr));
   std::size_t kind = 0;
   for (const ChronologyKind& c : chronologies(d, raw_adj, stabilised)) {
-    // The block once, then to each file that receives it.
+    // The block once, then to each file that receives it. A string stream goes bad only when
+    // its storage cannot grow: that failure ends the run, not a cut block in the files.
     std::ostringstream block;
+    block.exceptions(std::ios::badbit);
     for (int k = 0; k < 3; ++k) {
       std::string& t = d.title[static_cast<std::size_t>(k)];
       t = fmt::A(t, kTitleLength);

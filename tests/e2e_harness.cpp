@@ -42,11 +42,33 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
+namespace {
+// This process's environment with the changes of run()'s env applied, ready for execve.
+std::vector<std::string> changed_environment(const std::vector<std::string>& changes) {
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const std::string& c) { return name_of(c) == name_of(entry); });
+    if (!changed) env.push_back(entry);
+  }
+  for (const std::string& c : changes)
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  return env;
+}
+}  // namespace
+
 RunResult run(const std::string& exe, const fs::path& dir, const std::string& input, int timeout_s,
-              std::uint64_t address_space) {
+              std::uint64_t address_space, const std::vector<std::string>& env) {
   fs::path in = dir / ".stdin";
   fs::path out = dir / ".stdout";
   write_file(in, input);
+  // Made before the fork: the child of a process with threads only calls what is safe there.
+  const std::vector<std::string> env_strings = changed_environment(env);
+  std::vector<char*> envp;
+  for (const std::string& e : env_strings) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -62,7 +84,8 @@ RunResult run(const std::string& exe, const fs::path& dir, const std::string& in
     dup2(fo, 2);
     close(fi);
     close(fo);
-    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    execve(exe.c_str(), argv, envp.data());
     _exit(127);
   }
   RunResult r;

@@ -38,9 +38,12 @@ struct RunResult {
 std::uint64_t mapped_bytes(const std::string& pid);
 
 // Runs exe with cwd = dir and the given standard input; kills it after timeout_s seconds.
-// A non-zero address_space (bytes) limits the address space the program may map.
+// A non-zero address_space (bytes) limits the address space the program may map. The program
+// gets this process's environment changed by env: "NAME=value" sets NAME, a bare "NAME"
+// removes it.
 RunResult run(const std::string& exe, const fs::path& dir, const std::string& input,
-              int timeout_s = 120, std::uint64_t address_space = 0);
+              int timeout_s = 120, std::uint64_t address_space = 0,
+              const std::vector<std::string>& env = {});
 
 // A run of exe with cwd = dir whose standard input stays open, as at a terminal: answers are
 // sent as the test goes, the output can be awaited, and the run can be ended by a signal.
