@@ -44,8 +44,10 @@ void open_list_file(Console& con, std::ifstream& list) {
     const std::string path = fmt::rtrim(lstname);
     std::error_code ec;
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-      list.open(path);
-      if (list.is_open()) {
+      if (open_or_out_of_memory([&] {
+            list.open(path);
+            return list.is_open();
+          })) {
         con.blank();
         con.put(" Signal Free list file opened: " + lstname);
         return;

@@ -162,7 +162,9 @@ struct SeriesScratch {
 // own console that keeps the fits' messages until they are shown in series order. The console
 // has no input: a fit that would wait for an answer is done again on the engine's own console.
 struct SeriesLane {
-  SeriesLane(int maxyrs, bool batch) : fits(maxyrs, batch) {}
+  // The messages' stream goes bad only when its storage cannot grow: that ends the run as out
+  // of memory (rethrown on the caller's thread) instead of losing the messages.
+  SeriesLane(int maxyrs, bool batch) : fits(maxyrs, batch) { out.exceptions(std::ios::badbit); }
   std::istringstream in;
   std::ostringstream out;
   Console con{in, out};

@@ -111,8 +111,8 @@ long long gap_test(Console& con, const SeriesData& d) {
 }
 
 bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  std::FILE* f = nullptr;
+  if (!open_or_out_of_memory([&] { return (f = std::fopen(path.c_str(), "rb")) != nullptr; })) return false;
   std::getc(f);
   const bool ok = !std::ferror(f);
   std::fclose(f);
@@ -121,7 +121,11 @@ bool readable(const std::string& path) {
 
 int read_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname,
                   ReaderErrors* errors) {
-  std::ifstream unit(fmt::rtrim(fname));
+  std::ifstream unit;
+  open_or_out_of_memory([&] {
+    unit.open(fmt::rtrim(fname));
+    return unit.is_open();
+  });
   d.clear_for_load();
   d.ns = 0;
   return loaddat(con, build, d, unit, fmt::rtrim(fname), errors);

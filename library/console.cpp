@@ -66,10 +66,28 @@ void Console::write_out() {
   out_.flush();
 }
 
+bool Console::read_raw(std::string& raw) {
+  // std::getline swallows a failed allocation (a long answer with no memory left for it) and
+  // only sets badbit, which would read as the end of the input: with badbit among the stream's
+  // exceptions it throws std::bad_alloc on, and a read error proper stays the end of input.
+  if (in_.bad()) return false;
+  struct Mask {
+    std::istream& in;
+    std::ios::iostate was;
+    ~Mask() { in.exceptions(was); }
+  } mask{in_, in_.exceptions()};
+  in_.exceptions(mask.was | std::ios::badbit);
+  try {
+    return static_cast<bool>(std::getline(in_, raw));
+  } catch (const std::ios_base::failure&) {
+    return false;
+  }
+}
+
 bool Console::get_line(std::string& line) {
   write_out();
   std::string raw;
-  if (!std::getline(in_, raw)) {
+  if (!read_raw(raw)) {
     line.clear();
     return false;
   }

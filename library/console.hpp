@@ -2,8 +2,10 @@
 // The text console every subsystem talks through: one record per line on the way out,
 // one answer line at a time on the way in. Output is flushed before every read, the screen's
 // and that of every result file created on the console.
+#include <cerrno>
 #include <istream>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -113,6 +115,9 @@ class Console {
   FileList* known_files() const { return files_.get(); }
 
  private:
+  // One raw line of input; false at the end of the input or on a read error. A line that cannot
+  // be held for want of memory throws std::bad_alloc.
+  bool read_raw(std::string& raw);
   // Writes out the screen and every open result file, so that a run ended by an interrupt
   // or a closed terminal at any prompt loses nothing it has written.
   void write_out();
@@ -121,6 +126,17 @@ class Console {
   std::ostream& out_;
   std::shared_ptr<FileList> files_;  // made with the first result file: a console needs no memory
 };
+
+// Opens a file by open(), which gives true when the file opened; an open that failed for want
+// of memory (errno ENOMEM) throws std::bad_alloc, so that the run ends as out of memory rather
+// than with a file reported missing, unreadable or not created.
+template <class Open>
+bool open_or_out_of_memory(Open&& open) {
+  errno = 0;
+  if (open()) return true;
+  if (errno == ENOMEM) throw std::bad_alloc();
+  return false;
+}
 
 // TAB expansion and carriage-return removal of one raw input line.
 std::string clean_input_line(std::string_view raw);

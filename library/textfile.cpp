@@ -21,10 +21,10 @@ void OutFile::create(Console& con, const std::string& name, const std::string& w
   entry->name = name;
   name_ = name;
   const std::shared_ptr<FileList>& list = con.files();
-  errno = 0;
-  f_.open(name, std::ios::out | std::ios::trunc);
-  if (!f_.is_open()) {
-    if (errno == ENOMEM) throw std::bad_alloc();
+  if (!open_or_out_of_memory([&] {
+        f_.open(name, std::ios::out | std::ios::trunc);
+        return f_.is_open();
+      })) {
     entry->verb = "created";
     entry->failed = true;
     list->add(entry.release());

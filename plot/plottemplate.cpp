@@ -181,6 +181,9 @@ void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& targe
     plscol0(0, 0, 0, 0);
   }
   plscolbg(st.bgred, st.bggreen, st.bgblue);
+  // Colour map 1 (which no plot uses) set up here, by a call that checks its memory, instead
+  // of read from its file by plinit, which does not.
+  plscmap1n(0);
   plinit();
   plssub(nx, ny);
   ++dev.pages;
