@@ -8,16 +8,18 @@
 #include <string>
 #include <thread>
 
+#include "e2e_endings.hpp"
 #include "e2e_harness.hpp"
 #include "sanitizer_build.hpp"
 
 namespace {
 
-const std::string kOutOfMemory =
-    " Out of memory: the memory for the program's capacities (Max Series and\n"
-    " Max Years) or for the data set could not be allocated.\n";
-const std::string kAbnormal2019 = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit";
-const std::string kAbnormalBatch = "\n Abnormal termination of program Morvakent_ batch_ZOL\n\n Hit RETURN to Quit";
+using e2e::kAbnormal2019;
+using e2e::kAbnormalBatch;
+using e2e::kLogAbnormal2019;
+using e2e::kLogAbnormalBatch;
+using e2e::kOutOfMemory;
+
 const std::string kDefaults(400, '\n');
 
 struct Program {

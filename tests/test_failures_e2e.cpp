@@ -11,18 +11,20 @@
 #include <utility>
 #include <vector>
 
+#include "e2e_endings.hpp"
 #include "e2e_harness.hpp"
 #include "fmtio.hpp"
 #include "sanitizer_build.hpp"
 
 namespace {
 
+using e2e::kAbnormal2019;
+using e2e::kAbnormalBatch;
+using e2e::kLogAbnormal2019;
+using e2e::kLogAbnormalBatch;
+using e2e::kOutOfMemory;
+
 const std::string kDefaults(800, '\n');  // RETURN at every later question and plot menu
-const std::string kAbnormal2019 = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit";
-const std::string kAbnormalBatch = "\n Abnormal termination of program Morvakent_ batch_ZOL\n\n Hit RETURN to Quit";
-// The run log's last line after an abnormal ending (the screen's without the wait).
-const std::string kLogAbnormal2019 = "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n";
-const std::string kLogAbnormalBatch = "\n Abnormal termination of program Morvakent_ batch_ZOL\n";
 
 // The own lines of the endings, printed after the failed files.
 const std::string kSlash = "\n Program Terminating\n";  // "/" and Q say so
@@ -119,6 +121,24 @@ TEST(WriteFailureE2E, BatchSummaryFileOnAFullDiskEndsTheBatch) {
   EXPECT_TRUE(e2e::read_file(dir / "co021_out_vbatch_ZOL.txt").ends_with("\n" + line + "\n" + kLogAbnormalBatch));
 }
 
+// The failure ending of a run whose failed file `line` names: status 1; the screen ends with
+// the name, the ending's own lines and the abnormal termination, names the file once and
+// waits for RETURN once; a run log that can still be written (log, unless empty) ends the same
+// way with the abnormal termination line.
+void expect_failure_ending(const e2e::RunResult& r, const std::string& line, const std::string& own, bool batch,
+                           const e2e::fs::path& log) {
+  const std::string end = "\n" + line + "\n" + own + (batch ? kAbnormalBatch : kAbnormal2019);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
+  EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
+  EXPECT_EQ(r.out.find("Hit RETURN to Quit"), r.out.rfind("Hit RETURN to Quit"));  // one wait
+  EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
+  if (!log.empty()) {
+    const std::string text = e2e::read_file(log);
+    EXPECT_TRUE(text.ends_with("\n" + line + "\n" + own + (batch ? kLogAbnormalBatch : kLogAbnormal2019))) << text;
+  }
+}
+
 // Every way either program ends, with one result file that cannot be written (a link to
 // /dev/full) or cannot be created (a directory of its name): the file named first, then the
 // ending's own lines, the abnormal termination and one wait for RETURN, status 1, whatever
@@ -198,17 +218,7 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
     if (!c.input_ends) {
       EXPECT_TRUE(s.wait_for(end, 120));
     }
-    const auto r = s.finish();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
-    EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
-    EXPECT_EQ(r.out.find("Hit RETURN to Quit"), r.out.rfind("Hit RETURN to Quit"));  // one wait
-    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
-    if (c.log) {
-      const std::string text = e2e::read_file(dir / c.log);
-      EXPECT_TRUE(text.ends_with("\n" + line + "\n" + c.own + (c.batch ? kLogAbnormalBatch : kLogAbnormal2019)))
-          << text;
-    }
+    expect_failure_ending(s.finish(), line, c.own, c.batch, c.log ? dir / c.log : e2e::fs::path());
   }
 }
 
@@ -317,16 +327,7 @@ TEST(CloseFailureE2E, EveryEndingFindsAFileWhoseCloseFailed) {
                             {std::string("LD_PRELOAD=") + MVK_FAILING_CLOSE, std::string("MVK_FAIL_CLOSE=") + c.file,
                              "DISPLAY"});
     const std::string line = std::string(" ") + c.what + " could not be written: " + c.file;
-    const std::string end = "\n" + line + "\n" + c.own + (c.batch ? kAbnormalBatch : kAbnormal2019);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(end)) << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 600));
-    EXPECT_EQ(r.out.find(line), r.out.rfind(line));  // named once
-    EXPECT_EQ(r.out.find("Hit RETURN to Quit"), r.out.rfind("Hit RETURN to Quit"));  // one wait
-    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos);
-    if (c.log) {
-      const std::string text = e2e::read_file(dir / c.log);
-      EXPECT_TRUE(text.ends_with("\n" + line + "\n" + c.own + kLogAbnormal2019)) << text;
-    }
+    expect_failure_ending(r, line, c.own, c.batch, c.log ? dir / c.log : e2e::fs::path());
   }
 }
 
