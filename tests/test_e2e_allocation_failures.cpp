@@ -51,7 +51,7 @@ struct Run {
 // A run of the scenario in a fresh folder under the preloaded library, with `env` added.
 Run run(const Scenario& s, const std::vector<std::string>& env, const std::string& input) {
   e2e::TempDir dir;
-  for (const char* name : s.data) e2e::copy_data(name, dir.path());
+  for (const char* name : s.data) e2e::copy_data(name, dir.path(), e2e::fs::path(name).filename());
   if (s.list != nullptr) e2e::write_file(dir / "list.txt", s.list);
   std::vector<std::string> all{"LD_PRELOAD=" MVK_FAILING_MALLOC, "DISPLAY"};
   all.insert(all.end(), env.begin(), env.end());
@@ -205,6 +205,22 @@ void check_file_openings(const Scenario& s) {
   ASSERT_FALSE(where.empty());
   std::vector<Point> points;
   for (const auto& [k, w] : where) points.push_back({false, k, w});
+  check_points(s, c, points);
+}
+
+// An answer longer than a short string holds needs memory of its own: a data-file name of 41
+// characters read when none is left for it ends as out of memory, not as the end of the input.
+// Each allocation from just before the first question to the input-format menu, failed alone;
+// Q there ends the run without a failure.
+TEST(AllocationFailureE2E, Morvakent2019AsItReadsALongAnswer) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers replace the allocator the test fails";
+  const Scenario s{MVK_EXE_2019, {"fixtures/a_short_data_set_with_a_long_name.rwl"}, nullptr,
+                   "a_short_data_set_with_a_long_name.rwl\nq\n", kAbnormal2019};
+  const unsigned long startup = counted_run(s, "/\n").total;
+  const Counted c = counted_run(s, s.input);
+  ASSERT_EQ(c.clean.result.status, 0) << c.clean.result.out;
+  std::vector<Point> points;
+  for (unsigned long k = startup - 5; k <= startup + 30; ++k) points.push_back({false, k, " (the answer's reading)"});
   check_points(s, c, points);
 }
 
