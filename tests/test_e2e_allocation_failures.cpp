@@ -25,8 +25,6 @@ namespace {
 
 using e2e::kAbnormal2019;
 using e2e::kAbnormalBatch;
-using e2e::kLogAbnormal2019;
-using e2e::kLogAbnormalBatch;
 using e2e::kOutOfMemory;
 
 const std::string kReturns(400, '\n');  // RETURN at every later question and plot menu

@@ -22,7 +22,6 @@ using e2e::kAbnormal2019;
 using e2e::kAbnormalBatch;
 using e2e::kLogAbnormal2019;
 using e2e::kLogAbnormalBatch;
-using e2e::kOutOfMemory;
 
 const std::string kDefaults(800, '\n');  // RETURN at every later question and plot menu
 
