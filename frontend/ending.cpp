@@ -58,6 +58,14 @@ void own_lines(Out& out, const ProgramExit& how) {
   for (const std::string& l : how.lines) pieces(out, {l});
 }
 
+// A failed entry named already by an earlier failed entry of the same file (a result file
+// created again under the name after its first failure): each file is named once.
+bool named_before(FileList& files, const FileEntry& e) {
+  for (FileEntry* o = files.first(); o != nullptr && o != &e; o = files.after(o))
+    if (o->failed && o->name == e.name) return true;
+  return false;
+}
+
 bool any_failed(FileList* files) {
   if (files == nullptr) return false;
   for (FileEntry* e = files->first(); e != nullptr; e = files->after(e))
@@ -84,7 +92,7 @@ int end_run(const RunEnd& r, const ProgramExit& how) noexcept {
     log.os().flush();
     if (!log.good()) log.let_go();
   }
-  int status = any_failed(files) ? kExitAbnormal : how.status;
+  int status = any_failed(files) ? kExitAbnormal : how.status();
 
   // 2. The failed files named in the run log, with the reason and the termination of an
   // ending that is not a normal one; the run log closed (its own failure is named on the
@@ -92,7 +100,7 @@ int end_run(const RunEnd& r, const ProgramExit& how) noexcept {
   if (log.is_open()) {
     if (files != nullptr)
       for (FileEntry* e = files->first(); e != nullptr; e = files->after(e))
-        if (e->failed) name_failure(log, *e);
+        if (e->failed && !named_before(*files, *e)) name_failure(log, *e);
     if (status != 0) {
       own_lines(log, how);
       if (status == kExitAbnormal) {
@@ -104,12 +112,11 @@ int end_run(const RunEnd& r, const ProgramExit& how) noexcept {
   }
   const bool abnormal = status == kExitAbnormal;
   if (files != nullptr) {
+    for (FileEntry* e = files->first(); e != nullptr; e = files->after(e))
+      if (e->failed && !named_before(*files, *e)) name_failure(con, *e);
     for (FileEntry* e = files->first(); e != nullptr;) {
       FileEntry* next = files->after(e);
-      if (e->failed) {
-        name_failure(con, *e);
-        files->drop(e);
-      }
+      if (e->failed) files->drop(e);
       e = next;
     }
   }
@@ -152,7 +159,7 @@ bool about_memory(const char* message) {
 // The run's end from inside PLplot, through end_run; the process ends with its status without
 // returning into the library or unwinding through it.
 [[noreturn]] void end_from_plot_library(const char* message, bool memory) {
-  const ProgramExit how{kExitAbnormal, memory ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
+  const ProgramExit how{memory ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
                         {}, message};
   const int status = active_run != nullptr ? end_run(*active_run, how) : kExitAbnormal;
   std::fflush(nullptr);
@@ -201,11 +208,11 @@ int run_program(Console& con, const Build& build, const std::function<void(OutFi
   const ActiveRun active(end);
   try {
     run(log);
-    return end_run(end, ProgramExit{0, ProgramExit::Kind::Normal, {}});
+    return end_run(end, ProgramExit{ProgramExit::Kind::Normal, {}});
   } catch (const ProgramExit& e) {
     return end_run(end, e);
   } catch (const std::bad_alloc&) {
-    return end_run(end, ProgramExit{kExitAbnormal, ProgramExit::Kind::OutOfMemory, {}});
+    return end_run(end, ProgramExit{ProgramExit::Kind::OutOfMemory, {}});
   }
 }
 

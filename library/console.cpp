@@ -120,13 +120,13 @@ std::string visible(std::string_view text) {
 }
 
 void Console::unreadable() {
-  throw ProgramExit{kExitUnreadable, ProgramExit::Kind::Unreadable,
+  throw ProgramExit{ProgramExit::Kind::Unreadable,
                     {"", " Error reading the answer: it is not what the question asks for, or input has ended.",
                      " Program stopped."}};
 }
 
 void Console::stop(int status, std::vector<std::string> lines) {
-  throw ProgramExit{status, status == 0 ? ProgramExit::Kind::Stop : ProgramExit::Kind::Abnormal,
+  throw ProgramExit{status == 0 ? ProgramExit::Kind::Stop : ProgramExit::Kind::Abnormal,
                     std::move(lines)};
 }
 

@@ -30,11 +30,25 @@ struct ProgramExit {
     Unreadable,   // an answer that cannot be read, or the end of the input at a question
     OutOfMemory,  // an allocation that failed: the out-of-memory lines
   };
-  int status = 0;                  // the status when no result file failed
   Kind kind = Kind::Stop;
   std::vector<std::string> lines;  // the ending's own lines ("" an empty one)
   // A message of the plotting library that ended the run, shown before the ending's lines.
   const char* library_message = nullptr;
+
+  // The status the kind of ending gives when no result file failed.
+  int status() const {
+    switch (kind) {
+      case Kind::Stop:
+      case Kind::Normal:
+        return 0;
+      case Kind::Unreadable:
+        return kExitUnreadable;
+      case Kind::Abnormal:
+      case Kind::OutOfMemory:
+        break;
+    }
+    return kExitAbnormal;
+  }
 };
 
 class OutFile;

@@ -28,7 +28,7 @@ void OutFile::create(Console& con, const std::string& name, const std::string& w
     entry->verb = "created";
     entry->failed = true;
     list->add(entry.release());
-    throw ProgramExit{kExitAbnormal, ProgramExit::Kind::Abnormal, {}};
+    throw ProgramExit{ProgramExit::Kind::Abnormal, {}};
   }
   entry->file = this;
   entry_ = entry.get();
@@ -54,22 +54,16 @@ bool OutFile::let_go() noexcept {
 }
 
 void OutFile::close() {
-  const bool known = entry_ != nullptr && !list_.expired();
-  if (!let_go()) failed_stop(known);
+  if (!let_go()) failed_stop();
 }
 
 void OutFile::check() {
   if (!f_.is_open() || !f_.fail()) return;
-  const bool known = entry_ != nullptr && !list_.expired();
   let_go();
-  failed_stop(known);
+  failed_stop();
 }
 
-void OutFile::failed_stop(bool known) {
-  if (known) throw ProgramExit{kExitAbnormal, ProgramExit::Kind::Abnormal, {}};
-  throw ProgramExit{kExitAbnormal, ProgramExit::Kind::Abnormal,
-                    {"", " Output file could not be written: " + name_}};
-}
+void OutFile::failed_stop() { throw ProgramExit{ProgramExit::Kind::Abnormal, {}}; }
 
 void OutFile::take(OutFile& o) noexcept {
   f_ = std::move(o.f_);

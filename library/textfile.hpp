@@ -57,9 +57,9 @@ class OutFile {
   std::ofstream& os() { return f_; }
 
  private:
-  // The run's end after a failed write or close of the file, closed by now: its console names
-  // it when it is `known` to one, else the ending's own lines do.
-  [[noreturn]] void failed_stop(bool known);
+  // The run's end after a failed write or close of the file, closed by now: its console's
+  // ending names it (a file known to no console, a test's own, is named nowhere).
+  [[noreturn]] static void failed_stop();
   // Takes over o's file and its place in its console's list; needs no memory.
   void take(OutFile& o) noexcept;
 

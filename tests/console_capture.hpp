@@ -32,7 +32,7 @@ std::string stop_text(F&& step) {
   try {
     step();
   } catch (const mvk::ProgramExit& e) {
-    return "status " + std::to_string(e.status) + "\n" + ending_text(e);
+    return "status " + std::to_string(e.status()) + "\n" + ending_text(e);
   }
   return "no stop";
 }
@@ -53,7 +53,7 @@ Drive drive(const std::string& input, F&& step) {
     step(c.con);
   } catch (const mvk::ProgramExit& e) {
     r.stopped = true;
-    r.status = e.status;
+    r.status = e.status();
     r.ending = ending_text(e);
   }
   r.out = c.text();

@@ -31,7 +31,7 @@ Outcome<T> on_console(const std::string& input, Read read) {
   try {
     o.result = read(cc.con);
   } catch (const mvk::ProgramExit& e) {
-    o.status = e.status;
+    o.status = e.status();
   }
   std::string line;
   while (std::getline(cc.in, line)) o.rest += line + "\n";

@@ -180,7 +180,7 @@ TEST(Xmean, NoValuesStopsAfterReturn) {
       mvk::xmean(f.con, batch, y.data(), yhat.data(), 1, 0);
       ADD_FAILURE() << "no stop";
     } catch (const mvk::ProgramExit& e) {
-      EXPECT_EQ(e.status, mvk::kExitAbnormal);
+      EXPECT_EQ(e.status(), mvk::kExitAbnormal);
       said = ending_text(e);
     }
     EXPECT_EQ(f.text(), "");  // the run's ending prints the message
@@ -448,7 +448,7 @@ TEST(Curvefits, SeriesLongerThanCapacityStops) {
     f.fit(y, -5, cv);
     ADD_FAILURE() << "no stop";
   } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, mvk::kExitAbnormal);
+    EXPECT_EQ(e.status(), mvk::kExitAbnormal);
     said = ending_text(e);
   }
   EXPECT_EQ(f.text() + said,

@@ -428,9 +428,10 @@ TEST(OutFiles, OutliveTheirConsole) {
 // (its write-out failing at the ending), gone with the failure unseen (an exception ending
 // the run closes its files on the way out), moved and gone, closed by close() (which ended
 // the run), or let go by the creation of another file in the same object (named under its
-// own description, not the new file's). A good file is not named and the ending is its own.
+// own description, not the new file's), or created again under its name after it failed and
+// failing again. A good file is not named and the ending is its own.
 TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
-  enum How { kOpen, kGone, kClosed, kMoved, kRecreated };
+  enum How { kOpen, kGone, kClosed, kMoved, kRecreated, kRecreatedSameName };
   struct Case {
     const char* what;
     How how;
@@ -442,6 +443,7 @@ TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
       {"moved away and gone", kMoved, true, " Series file could not be written: /dev/full"},
       {"closed, which ended the run", kClosed, true, " Series file could not be written: /dev/full"},
       {"let go by another file's creation", kRecreated, true, " Series file could not be written: /dev/full"},
+      {"created again under its name", kRecreatedSameName, true, " Series file could not be written: /dev/full"},
       {"open and good", kOpen, false, nullptr},
       {"gone and good", kGone, false, nullptr},
   };
@@ -451,7 +453,7 @@ TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
     const std::string path = c.full ? "/dev/full" : (dir / "good.txt").string();
     CapturedConsole io;
     mvk::OutFile kept;
-    mvk::ProgramExit how{0, mvk::ProgramExit::Kind::Stop, {" STOPPED"}};
+    mvk::ProgramExit how{mvk::ProgramExit::Kind::Stop, {" STOPPED"}};
     {
       mvk::OutFile f;
       f.create(io.con, path, "Series file");
@@ -465,7 +467,11 @@ TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
         }
       }
       if (c.how == kRecreated) f.create(io.con, (dir / "next.txt").string(), "Run log file");
-      if (c.how == kOpen || c.how == kRecreated) kept = std::move(f);
+      if (c.how == kRecreatedSameName) {
+        f.create(io.con, path, "Series file");
+        f.put(" THE SAME RECORD AGAIN");
+      }
+      if (c.how == kOpen || c.how == kRecreated || c.how == kRecreatedSameName) kept = std::move(f);
       if (c.how == kMoved) {
         mvk::OutFile g = std::move(f);
       }

@@ -248,7 +248,7 @@ TEST(PlotMenu, EndOfInputAtTheFileNameThenAtTheMenuEndsAsUnreadable) {
     mvk::spaghetti(sc.con, pl, s.spaghetti());
     FAIL() << "the menu at the end of input must end the program";
   } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, mvk::kExitUnreadable);
+    EXPECT_EQ(e.status(), mvk::kExitUnreadable);
   }
   EXPECT_NE(sc.text().find("Enter plot file name > " + kSaveError), std::string::npos);
   EXPECT_EQ(menus_shown(sc.text()), 2);

@@ -398,7 +398,7 @@ TEST(StandardPhase, MenuLayoutAndSlashEndsTheProgram) {
     call_to_rbar(h, first_call_script("\n\nn\n/\n"));
     FAIL() << "the run went on after /";
   } catch (const mvk::ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.status(), 0);
   }
   EXPECT_TRUE(e2e::has_lines(
       " Additional spline variance stabilization?\n"

@@ -571,7 +571,7 @@ TEST(SharedSeries, AFitThatEndsTheProgramOnALaneEndsItInSeriesOrder) {
     try {
       h.call(kPlenty);
     } catch (const mvk::ProgramExit& x) {
-      e.status = x.status;
+      e.status = x.status();
       e.screen = ending_text(x);  // printed by the run's ending
     }
     e.screen = h.screen + e.screen;
