@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "answers.hpp"
 #include "censor.hpp"
@@ -35,7 +36,7 @@ struct BatchState {
   int endoptsave = 0;     // end option last accepted at the age-dependent spline's question
 };
 
-// The list-file prompt, repeated until a name opens.
+// The list-file prompt, repeated until a name opens; the list file is an input of the run.
 void open_list_file(Console& con, std::ifstream& list) {
   for (;;) {
     con.blank();
@@ -43,18 +44,19 @@ void open_list_file(Console& con, std::ifstream& list) {
     const std::string lstname = fmt::A(con.answer(), kNameField);
     const std::string path = fmt::rtrim(lstname);
     std::error_code ec;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    if (!path.empty() && !names_no_file(path) && std::filesystem::is_regular_file(path, ec)) {
       if (open_or_out_of_memory([&] {
             list.open(path);
             return list.is_open();
           })) {
+        con.inputs().hold(path);
         con.blank();
         con.put(" Signal Free list file opened: " + lstname);
         return;
       }
     }
     con.blank();
-    con.put(" Signal Free list file not found: " + lstname);
+    con.put(" Signal Free list file not found: " + visible(lstname));
   }
 }
 
@@ -74,6 +76,21 @@ bool next_name(std::istream& list, std::string& name) {
     return true;
   }
   return false;
+}
+
+// The data-file names of the list, read once when it opens; every existing file a record
+// names is an input of the run from then on, so that no data set's result file replaces a
+// later data set's data.
+std::vector<std::string> list_names(Console& con) {
+  std::ifstream list;
+  open_list_file(con, list);
+  std::vector<std::string> names;
+  std::string name;
+  while (next_name(list, name)) {
+    con.inputs().hold(fmt::rtrim(fmt::A(name, kNameField)));
+    names.push_back(name);
+  }
+  return names;
 }
 
 // A message between two rules of asterisks, each after a blank line, on the screen or in the
@@ -182,6 +199,11 @@ void curve_fit_step(Batch& b, bool take_over) {
 void process_data_set(Batch& b, const std::string& name) {
   Console& con = b.con;
   const std::string fname = fmt::A(name, kNameField);
+  const std::string path = fmt::rtrim(fname);
+  // A name with a NUL byte in it names no file: nothing is made for it, not even its run log,
+  // whose name would end at the NUL.
+  if (names_no_file(path)) end_batch(" WTF! Error opening data file: " + visible(fname));
+  con.inputs().hold_data(path);
 
   create_output(con, b.log, runlog_name(fname, b.build.vertag), "Run log file");
   b.log.blank();
@@ -191,7 +213,6 @@ void process_data_set(Batch& b, const std::string& name) {
   data_set_box(con, b.log, b.st.counter, fname);
 
   std::error_code ec;
-  const std::string path = fmt::rtrim(fname);
   if (!std::filesystem::is_regular_file(path, ec) || !readable(path))
     end_batch(" WTF! Error opening data file: " + fname);
 
@@ -240,11 +261,10 @@ void process_data_set(Batch& b, const std::string& name) {
 void run_batch(Console& con, const Build& build, OutFile& log, const EnginePass& pass) {
   Batch b{con, build, pass, SeriesData(build.maxyrs, build.maxser), {}, {}, log, {}, {}, {}};
   write_banner(con, build);
+  // The list first: the summary files are created once its files are known as inputs.
+  const std::vector<std::string> names = list_names(con);
   b.summary.open(con);
-  std::ifstream list;
-  open_list_file(con, list);
-  std::string name;
-  while (next_name(list, name)) process_data_set(b, name);
+  for (const std::string& name : names) process_data_set(b, name);
   b.summary.close();
 }
 

@@ -228,10 +228,11 @@ std::string ask_data_file(Console& con) {
     }
     std::error_code ec;
     const std::string path = fmt::rtrim(fname);
-    const bool exists = std::filesystem::is_regular_file(path, ec);
+    // A name with a NUL byte in it names no file (the system would open the name before it).
+    const bool exists = !names_no_file(path) && std::filesystem::is_regular_file(path, ec);
     if (!exists || !readable(path)) {
       con.blank();
-      con.put(" File > " + fname.substr(0, 25) + (exists ? " < cannot be read" : " < not found"));
+      con.put(" File > " + visible(fname.substr(0, 25)) + (exists ? " < cannot be read" : " < not found"));
       con.blank();
       con.put(" Hit return to enter a new file name or / exit program.");
       con.wait_return();
@@ -254,6 +255,7 @@ void run_interactive(Console& con, const Build& build, OutFile& log) {
   std::string fname;
   for (;;) {
     fname = ask_data_file(con);
+    con.inputs().hold_data(fmt::rtrim(fname));
     create_output(con, log, runlog_name(fname, build.vertag), "Run log file");
     log.blank();
     log.put(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");

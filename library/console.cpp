@@ -1,5 +1,7 @@
 #include "console.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -56,6 +58,36 @@ void FileList::drop(FileEntry* e) {
   e->prev->next = e->next;
   e->next->prev = e->prev;
   delete e;
+}
+
+bool InputFiles::identify(const std::string& name, Input& in) {
+  struct stat st {};
+  if (names_no_file(name) || ::stat(name.c_str(), &st) != 0) return false;
+  in.dev = st.st_dev;
+  in.ino = st.st_ino;
+  return true;
+}
+
+void InputFiles::hold(const std::string& name) {
+  Input in;
+  if (!identify(name, in)) return;
+  in.name = name;
+  kept_.push_back(std::move(in));
+}
+
+void InputFiles::hold_data(const std::string& name) {
+  has_data_ = identify(name, data_);
+  if (has_data_) data_.name = name;
+}
+
+const std::string* InputFiles::same_as(const std::string& name) const {
+  Input out;
+  if (!identify(name, out)) return nullptr;  // a file that does not exist yet is no input
+  const auto same = [&](const Input& in) { return in.dev == out.dev && in.ino == out.ino; };
+  if (has_data_ && same(data_)) return &data_.name;
+  for (const Input& in : kept_)
+    if (same(in)) return &in.name;
+  return nullptr;
 }
 
 void Console::write_out() {

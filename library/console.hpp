@@ -86,6 +86,32 @@ class FileList {
   FileEntry head_;
 };
 
+// The files a run reads: the data file in hand, and in the batch the list file and the
+// files its records name. No result file is created over one of them.
+class InputFiles {
+ public:
+  // Keeps the file `name` as an input for the rest of the run, when it exists.
+  void hold(const std::string& name);
+  // The data file in hand, in place of the one before it.
+  void hold_data(const std::string& name);
+  // The name of the input that `name` is (the same file, also through a link), or null.
+  const std::string* same_as(const std::string& name) const;
+
+ private:
+  struct Input {
+    unsigned long long dev = 0;
+    unsigned long long ino = 0;
+    std::string name;
+  };
+  static bool identify(const std::string& name, Input& in);
+  std::vector<Input> kept_;
+  Input data_;
+  bool has_data_ = false;
+};
+
+// A name that holds a NUL byte names no file: the system would take it only up to the NUL.
+inline bool names_no_file(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
 class Console {
  public:
   Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
@@ -127,6 +153,8 @@ class Console {
   }
   // The list when a result file has been created on this console, else null.
   FileList* known_files() const { return files_.get(); }
+  // The run's inputs, which its result files may not replace.
+  InputFiles& inputs() { return inputs_; }
 
  private:
   // One raw line of input; false at the end of the input or on a read error. A line that cannot
@@ -139,6 +167,7 @@ class Console {
   std::istream& in_;
   std::ostream& out_;
   std::shared_ptr<FileList> files_;  // made with the first result file: a console needs no memory
+  InputFiles inputs_;
 };
 
 // Opens a file by open(), which gives true when the file opened; an open that failed for want

@@ -16,12 +16,16 @@ bool OutFile::open(const std::string& name) {
 
 void OutFile::create(Console& con, const std::string& name, const std::string& what) {
   let_go();
+  if (const std::string* input = con.inputs().same_as(name))
+    throw ProgramExit{ProgramExit::Kind::Abnormal,
+                      {"", " " + what + " not created: " + visible(name) + " would replace the input file " +
+                               visible(*input)}};
   auto entry = std::make_unique<FileEntry>();
   entry->what = what;
-  entry->name = name;
+  entry->name = visible(name);
   name_ = name;
   const std::shared_ptr<FileList>& list = con.files();
-  if (!open_or_out_of_memory([&] {
+  if (names_no_file(name) || !open_or_out_of_memory([&] {
         f_.open(name, std::ios::out | std::ios::trunc);
         return f_.is_open();
       })) {

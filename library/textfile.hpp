@@ -35,8 +35,10 @@ class OutFile {
   bool open(const std::string& name);
   // Creates the file as a result file of con's run, `what` naming it in a failure's message;
   // the file open before is let go first, its own failure kept under its own name. Ends the run
-  // (the file named as one that could not be created) when it cannot be created, or with
-  // std::bad_alloc when the system had no memory to create it.
+  // (the file named as one that could not be created) when it cannot be created (a name that
+  // holds a NUL byte cannot), or with std::bad_alloc when the system had no memory to create it.
+  // A name that is one of the run's inputs (con.inputs()) is not touched: the run ends with a
+  // line that names the file and the input.
   void create(Console& con, const std::string& name, const std::string& what);
   // Writes out and closes the file; a failed write or close ends the run, the file named.
   void close();

@@ -497,3 +497,71 @@ TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// What creating a result file does with a name the run holds as an input: the same file, a
+// link to it or a hard link to it is refused with the input named and left as it was; a file
+// of another name, or one that does not exist yet, is created; the data file in hand is the
+// last one held; and a name with a NUL byte creates nothing (not the name before the NUL).
+TEST(OutFiles, AreNeverCreatedOverAnInputOrForANameWithANulByte) {
+  struct Case {
+    const char* what;
+    const char* data;        // the data file in hand, if any ("" none)
+    const char* kept;        // another input held for the whole run ("" none)
+    std::string result;      // the result file's name
+    const char* refused;     // the ending's line ("@" the folder), or null when the file is created
+  } cases[] = {
+      {"the data file itself", "d.rwl", "", "d.rwl",
+       " Series file not created: @d.rwl would replace the input file @d.rwl"},
+      {"a link to the data file", "d.rwl", "", "link_to_d",
+       " Series file not created: @link_to_d would replace the input file @d.rwl"},
+      {"a hard link to a kept input", "", "list.txt", "hard_to_list",
+       " Series file not created: @hard_to_list would replace the input file @list.txt"},
+      {"a data file no longer in hand", "e.rwl", "", "d.rwl", nullptr},
+      {"a file that is no input", "d.rwl", "list.txt", "other.txt", nullptr},
+      {"a file that does not exist yet", "d.rwl", "list.txt", "new.txt", nullptr},
+      {"a name with a NUL byte", "", "", std::string("x\0.txt", 6),
+       " Series file could not be created: @x?.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    for (const char* f : {"d.rwl", "e.rwl", "list.txt", "other.txt", "x"}) e2e::write_file(dir / f, f);
+    e2e::fs::create_symlink(dir / "d.rwl", dir / "link_to_d");
+    e2e::fs::create_hard_link(dir / "list.txt", dir / "hard_to_list");
+    CapturedConsole io;
+    if (*c.kept) io.con.inputs().hold((dir / c.kept).string());
+    io.con.inputs().hold_data((dir / "d.rwl").string());
+    if (*c.data) io.con.inputs().hold_data((dir / c.data).string());
+    const std::string result = (dir / "").string() + c.result;
+    mvk::OutFile f;
+    mvk::ProgramExit how{mvk::ProgramExit::Kind::Normal, {}};
+    try {
+      f.create(io.con, result, "Series file");
+      f.put(" RESULT");
+      f.close();
+    } catch (const mvk::ProgramExit& e) {
+      how = e;
+    }
+    mvk::OutFile no_log;
+    const mvk::Build build;
+    const int status = mvk::end_run({io.con, build, no_log}, how);
+    for (const char* name : {"d.rwl", "e.rwl", "list.txt", "x"})
+      if (name != c.result) {
+        EXPECT_EQ(e2e::read_file(dir / name), name) << name;
+      }
+    const std::string out = io.text();
+    if (c.refused == nullptr) {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(e2e::read_file(result), " RESULT\n");
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    std::string line;
+    for (const char* p = c.refused; *p != '\0'; ++p) line += *p == '@' ? (dir / "").string() : std::string(1, *p);
+    EXPECT_TRUE(out.starts_with("\n" + line + "\n")) << out;
+  }
+}
+
+}  // namespace
