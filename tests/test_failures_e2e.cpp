@@ -168,6 +168,9 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
        kFull, "Run log file", "ca533.rwl\nq\n", kSlash, nullptr},
       {"Q at the try-again question", false, {{"data.txt", refused}}, "data_out_vMorvakent_2019.txt",
        kFull, "Run log file", "data.txt\n3\n1\n\n\n\nq\n", kSlash, nullptr},
+      // The run log is made again under the same name after a data file that gave no series.
+      {"/ at the data-file prompt, the run log made twice", false, {{"ca533.rwl", ""}},
+       "ca533_out_vMorvakent_2019.txt", kFull, "Run log file", "ca533.rwl\nx\nca533.rwl\nx\n/\n", "", nullptr},
       {"gaps", false, {{"wa082.rwl", ""}}, "wa082_out_vMorvakent_2019.txt", kFull, "Run log file",
        "wa082.rwl\n1\n\n", kGaps, nullptr},
       {"input ended at a question", false, {{"ca533.rwl", ""}}, "ca533_out_vMorvakent_2019.txt",
