@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -45,13 +46,20 @@ void termination_line(Out& out, const Build& b, bool normal) {
     pieces(out, {normal ? " Normal" : " Abnormal", " termination of Morvakent_Version ", b.vertag});
 }
 
-// The ending's own lines: the plotting library's message, the out-of-memory lines, the lines
-// of the place that ended the run.
+// The ending's own lines: the plotting library's message, the exit status of a library that
+// ended the program, the out-of-memory lines, the lines of the place that ended the run.
 template <class Out>
 void own_lines(Out& out, const ProgramExit& how) {
   if (how.library_message != nullptr) {
     out.blank();
     pieces(out, {" Error of the plotting library: ", how.library_message});
+  }
+  if (how.library_exit.has_value()) {
+    char digits[16];  // written in place: no memory is needed
+    const char* end = std::to_chars(digits, digits + sizeof digits, *how.library_exit).ptr;
+    out.blank();
+    pieces(out, {" A library the program uses ended it (exit status ", {digits, static_cast<std::size_t>(end - digits)},
+                 ")."});
   }
   if (how.kind == ProgramExit::Kind::OutOfMemory)
     for (std::string_view l : kOutOfMemory) pieces(out, {l});
@@ -141,7 +149,8 @@ int end_run(const RunEnd& r, const ProgramExit& how) noexcept {
 
 namespace {
 
-// The run under way, for the plotting library's exit handler, which is given nothing else.
+// The run under way, for the plotting library's exit and abort handlers and the handler of a
+// library's exit(), which are given nothing else.
 const RunEnd* active_run = nullptr;
 
 bool about_memory(const char* message) {
@@ -156,14 +165,20 @@ bool about_memory(const char* message) {
   return false;
 }
 
-// The run's end from inside PLplot, through end_run; the process ends with its status without
-// returning into the library or unwinding through it.
-[[noreturn]] void end_from_plot_library(const char* message, bool memory) {
-  const ProgramExit how{memory ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
-                        {}, message};
-  const int status = active_run != nullptr ? end_run(*active_run, how) : kExitAbnormal;
+// The run's end from inside a library, through end_run; the process ends with its status
+// without returning into the library or unwinding through it. The run is taken out of
+// active_run first, so that nothing the ending does can end it a second time.
+[[noreturn]] void end_from_library(const ProgramExit& how) {
+  const RunEnd* run = active_run;
+  active_run = nullptr;
+  const int status = run != nullptr ? end_run(*run, how) : kExitAbnormal;
   std::fflush(nullptr);
   std::_Exit(status);
+}
+
+[[noreturn]] void end_from_plot_library(const char* message, bool memory) {
+  end_from_library(ProgramExit{memory ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal,
+                               {}, message});
 }
 
 // PLplot's exit handler: the library cannot go on (often an allocation that failed), and
@@ -183,16 +198,42 @@ void plot_library_abort(const char* message) {
   if (memory || about_memory(text)) end_from_plot_library(text, true);
 }
 
-// The run registered for the plotting library's exit while it lasts.
+// exit() called while a run is under way: by a library (PLplot's time library exits when its
+// memory runs out while plinit sets it up), since the programs themselves end every run by
+// returning its status from main. Registered with glibc's on_exit, which gives the status; it
+// acts only while a run is active, so the programs' own return from main is untouched. The
+// run ends through end_run (out of memory when errno says so, as the failed allocation left it)
+// and the process with end_run's status, before the rest of the exit: the output the library
+// printed is written out with the program's. Exit handlers registered after this one (such as
+// the destructors of function-local statics first made during the run) have run by then;
+// end_run uses none of them.
+void library_exit(int status, void*) {
+  const bool memory = errno == ENOMEM;
+  if (active_run == nullptr) return;
+  ProgramExit how{memory ? ProgramExit::Kind::OutOfMemory : ProgramExit::Kind::Abnormal, {}};
+  how.library_exit = status;
+  end_from_library(how);
+}
+
+// The run registered for the plotting library's exit and abort and for a library's exit()
+// while it lasts. PLplot's handlers are PLplot's defaults again (a null handler is none) once
+// the outermost run is over.
 class ActiveRun {
  public:
   explicit ActiveRun(const RunEnd& r) : previous_(active_run) {
+    static const bool exit_handled = on_exit(library_exit, nullptr) == 0;
+    (void)exit_handled;
     active_run = &r;
     plsexit(plot_library_exit);
     plsabort(plot_library_abort);
     hold_driver_loader();
   }
-  ~ActiveRun() { active_run = previous_; }
+  ~ActiveRun() {
+    active_run = previous_;
+    if (previous_ != nullptr) return;
+    plsexit(nullptr);
+    plsabort(nullptr);
+  }
   ActiveRun(const ActiveRun&) = delete;
   ActiveRun& operator=(const ActiveRun&) = delete;
 

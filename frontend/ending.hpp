@@ -1,8 +1,9 @@
 #pragma once
 // The one ending of every run of either program: whatever ends the run (its normal end, the
 // user's "/" or Q, gaps, a library's fatal stop, an unreadable answer or the end of the input,
-// out of memory, an error of the plotting library, the batch's own endings) goes through
-// end_run, which alone names failed result files, prints termination lines and gives the status.
+// out of memory, an error of the plotting library, a library's exit(), the batch's own endings)
+// goes through end_run, which alone names failed result files, prints termination lines and
+// gives the status.
 #include <functional>
 
 #include "console.hpp"
@@ -32,7 +33,8 @@ int end_run(const RunEnd& r, const ProgramExit& how) noexcept;
 
 // A program's whole run on con: run(log) with the run log it creates, then end_run with the
 // ending it came to (a normal end when run returns). While it runs, an error of the plotting
-// library ends it through end_run too, and the process with the status. Returns the status.
+// library or an exit() that a library calls ends it through end_run too, and the process with
+// the status; PLplot's own exit and abort handlers are back when it returns. Returns the status.
 int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run);
 
 }  // namespace mvk

@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct ProgramExit {
   std::vector<std::string> lines;  // the ending's own lines ("" an empty one)
   // A message of the plotting library that ended the run, shown before the ending's lines.
   const char* library_message = nullptr;
+  // The status a library gave exit() when it ended the program during the run, shown as the
+  // ending's reason before the out-of-memory lines and the ending's lines.
+  std::optional<int> library_exit = std::nullopt;
 
   // The status the kind of ending gives when no result file failed.
   int status() const {
