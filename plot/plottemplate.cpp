@@ -12,6 +12,9 @@
 
 #include "answers.hpp"
 #include "fmtio.hpp"
+#include "outputs.hpp"
+#include "plotfile.hpp"
+#include "textfile.hpp"
 
 namespace mvk {
 
@@ -44,14 +47,11 @@ std::shared_ptr<void> open_x_display() {
   return nullptr;
 }
 
-// A plot file name PLplot would not take as a plain file name.
-std::string file_for_plplot(const std::string& name) {
-  return name == "-" ? "./-" : name;  // "-" alone would mean standard output
-}
-
+// False when the file cannot be opened for writing; an open that failed for want of memory
+// throws std::bad_alloc (the run ends as out of memory, not with the name refused).
 bool can_write(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "a");
-  if (f == nullptr) return false;
+  std::FILE* f = nullptr;
+  if (!open_or_out_of_memory([&] { return (f = std::fopen(name.c_str(), "a")) != nullptr; })) return false;
   std::fclose(f);
   return true;
 }
@@ -60,6 +60,27 @@ void drawing(PlotDevice& dev, const PlotRoutine& r, const PlotTarget& target) {
   begin_drawing(dev, r.st, target, r.nx, r.ny);
   r.draw();
   plend();
+}
+
+// The drawing into a plot file, a result file of the run: PLplot writes it through a stream
+// onto the file's own (plsfile, never a name of its own to open), rewinds it to rewrite the
+// header and closes the stream at plend. A write, a seek or the close that failed ends the run
+// with the file named, as for every other result file. Should the drawing throw, PLplot's
+// stream is ended first, so that the stream is closed while the file is still there.
+void drawing_to_file(Console& con, PlotDevice& dev, const PlotRoutine& r, const std::string& name) {
+  OutFile plot;
+  create_output(con, plot, name, "Plot file");
+  PlotFileStream stream(plot);
+  try {
+    begin_drawing(dev, r.st, PlotTarget{stream.stream()}, r.nx, r.ny);
+    r.draw();
+  } catch (...) {
+    plend();
+    throw;
+  }
+  plend();
+  stream.settle();  // the stream's failures handed to the file (out of memory thrown)
+  plot.close();     // written out and closed: ends the run, naming the file, when anything failed
 }
 
 void show_menu(Console& con, const std::vector<std::string>& lines) {
@@ -83,9 +104,9 @@ void save(Console& con, PlotDevice& dev, const PlotRoutine& r) {
     pltfile = fmt::A(line, 70);
     lalign(pltfile);
     pltfile = fmt::rtrim(pltfile);
-    // A blank name or a file that cannot be written is refused here, before PLplot would
-    // ask for another name itself and end the program.
-    ok = !pltfile.empty() && can_write(file_for_plplot(pltfile));
+    // A blank name or a file that cannot be opened for writing is refused here, and the menu
+    // goes on; a file that opens is then the run's result file, whose failure ends the run.
+    ok = !pltfile.empty() && can_write(pltfile);
   }
   if (!ok) {
     con.blank();
@@ -94,7 +115,7 @@ void save(Console& con, PlotDevice& dev, const PlotRoutine& r) {
     con.put(kPad15 + "the extension .ps");
     return;
   }
-  drawing(dev, r, PlotTarget{file_for_plplot(pltfile)});
+  drawing_to_file(con, dev, r, pltfile);
 }
 
 constexpr const char* kMenu[17] = {
@@ -160,7 +181,7 @@ std::string PlotDevice::resolve(std::string_view name) const {
 void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& target, int nx,
                    int ny) {
   std::string device;
-  if (target.file.empty()) {
+  if (target.file == nullptr) {
     device = dev.resolve(st.device);
     // The window's size (as the geometry option would set it, without PLplot's option parser,
     // which does not check its own allocations).
@@ -171,7 +192,7 @@ void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& targe
     device = "psc";
     plspage(0, 0, 550, 800, 0, 0);
     plsdev(device.c_str());
-    plsfnam(target.file.c_str());
+    plsfile(target.file);  // PLplot writes to it, opening no file of its own
   }
   if (st.bgflag == 0) {
     plscol0(0, 255, 255, 255);

@@ -1,6 +1,7 @@
 #pragma once
 // The template every plot routine follows: PLplot device set-up, one complete PLplot cycle
 // per drawing, and the console plot options menu with its redraw, reset and PostScript save.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,11 +40,13 @@ bool plplot_has_device(std::string_view name);
 
 // Where one drawing goes: the screen, or a colour PostScript file.
 struct PlotTarget {
-  std::string file;  // empty: the screen
+  // The PostScript file's stream, which PLplot writes and closes (fclose at plend);
+  // null: the screen.
+  std::FILE* file = nullptr;
 };
 
 // One drawing's set-up: colour map 0 entries 0 and 15 and the background from the record,
-// the device (geometry, name, file, pause), plinit and the subpage grid.
+// the device (geometry, name, file stream, pause), plinit and the subpage grid.
 void begin_drawing(PlotDevice& dev, const PlotStyle& st, const PlotTarget& target, int nx,
                    int ny);
 // A panel with the common frame: colour 15, next subpage, pen width 1, the standard viewport,

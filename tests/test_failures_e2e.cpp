@@ -334,6 +334,69 @@ TEST(CloseFailureE2E, EveryEndingFindsAFileWhoseCloseFailed) {
 }
 
 
+// A plot saved at a plot menu ("s", then a file name) is a result file like the others: PLplot
+// writes it through the program's own checked file, so that a write or a close that fails ends
+// the run naming it once (" Plot file could not be written: p1.ps"), status 1, the run log
+// told. The file that is written is a whole PostScript file: its header rewritten by the
+// driver at the end (the bounding box), one page, the driver's last lines. The first plot menu
+// of a run of ca533 (after nine RETURNs) is answered with "s" and p1.ps; no display.
+TEST(SavedPlotE2E, APlotFileThatFailsEndsTheRunNamingIt) {
+  const std::string input = "ca533.rwl\n1\nr\n" + std::string(9, '\n') + "s\np1.ps\n" + kDefaults;
+  const std::string log = "ca533_out_vMorvakent_2019.txt";
+  const std::string line = " Plot file could not be written: p1.ps";
+  enum Fault { kNone, kFull, kCloseFails };
+  struct Case {
+    const char* name;
+    Fault fault;
+  } cases[] = {
+      {"p1.ps a link to /dev/full", kFull},
+      {"the close of p1.ps reports EIO", kCloseFails},
+      {"p1.ps written", kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The sanitizers' runtime must come first among the preloaded libraries.
+    if (c.fault == kCloseFails && kUnderSanitizer) continue;
+    e2e::TempDir dir;
+    e2e::copy_data("ca533.rwl", dir.path());
+    std::vector<std::string> env = {"DISPLAY"};
+    if (c.fault == kFull) std::filesystem::create_symlink("/dev/full", dir / "p1.ps");
+    if (c.fault == kCloseFails) {
+      env.push_back(std::string("LD_PRELOAD=") + MVK_FAILING_CLOSE);
+      env.push_back("MVK_FAIL_CLOSE=p1.ps");
+    }
+    const auto r = e2e::run(MVK_EXE_2019, dir.path(), input, 120, 0, env);
+    // The answers reached the first plot menu and its file name question, once.
+    const std::string asked = "Enter plot file name > ";
+    ASSERT_NE(r.out.find(asked), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(asked), r.out.rfind(asked));
+    if (c.fault != kNone) {
+      expect_failure_ending(r, line, "", false, dir / log);
+      // The run ended there: the plot menu was not shown again.
+      EXPECT_EQ(r.out.find("enter option number > ", r.out.find(asked)), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(" Normal termination of Morvakent_Version Morvakent_2019 "), std::string::npos);
+    EXPECT_EQ(r.out.find("could not be"), std::string::npos);
+    const std::string ps = e2e::read_file(dir / "p1.ps");
+    const std::vector<std::string> head = e2e::split_lines(ps.substr(0, 400));
+    ASSERT_GE(head.size(), 8u) << ps.substr(0, 400);
+    EXPECT_EQ(head[0], "%!PS-Adobe-2.0 EPSF-2.0");
+    EXPECT_EQ(head[1], "%%BoundingBox: 10 9 542 784");  // as the driver rewrites it at the end
+    EXPECT_EQ(head[3], "%%Title: PLplot Graph");
+    EXPECT_TRUE(head[4].starts_with("%%Creator: PLplot Version ")) << head[4];
+    EXPECT_TRUE(head[5].starts_with("%%CreationDate: ")) << head[5];
+    EXPECT_EQ(head[6], "%%Pages: (atend)");
+    EXPECT_EQ(head[7], "%%EndComments");
+    EXPECT_TRUE(ps.ends_with("\n%%Trailer\n%%Pages: 1\n@end\n%%EOF\n")) << ps.substr(ps.size() - 200);
+    // Written once: one header, one end.
+    EXPECT_EQ(ps.find("%!PS-Adobe"), ps.rfind("%!PS-Adobe"));
+    EXPECT_EQ(ps.find("%%EOF"), ps.rfind("%%EOF"));
+    EXPECT_NE(ps.find("(Mean Approx Tree Age) show"), std::string::npos);
+  }
+}
+
 // The run log of an abnormal run says how it ended: the reason lines the screen shows (gaps, a
 // data file that cannot be opened, a library's fatal message) and the abnormal termination
 // line, so that a batch left unattended leaves the reason behind. A failing batch record with

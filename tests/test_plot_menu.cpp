@@ -1,13 +1,16 @@
 // The plot options menu, the style editor and the PostScript save, driven by scripted
 // console input in-process, with plots drawn on PLplot's null device.
 #include <gtest/gtest.h>
+#include <plplot.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "console_capture.hpp"
 #include "e2e_harness.hpp"
 #include "outputs.hpp"
 #include "plot_samples.hpp"
+#include "plotfile.hpp"
 #include "textfile.hpp"
 
 using namespace plotsamples;
@@ -224,6 +227,117 @@ TEST(PlotMenu, SaveFileNameLosesLeadingAndTrailingBlanks) {
   run_spaghetti(pl, "s\n   " + (dir / "plot.ps").string() + "    \nc\n");
   EXPECT_EQ(e2e::list_files(dir.path()), std::vector<std::string>{"plot.ps"});
   EXPECT_EQ(read_all((dir / "plot.ps").string()).rfind("%!PS-Adobe", 0), 0u);
+}
+
+// One page of a plot routine's kind: the standard panel, a curve, labels.
+void draw_page(const mvk::PlotStyle& st) {
+  mvk::standard_panel(st);
+  const PLFLT x[4] = {1900, 1910, 1920, 1930}, y[4] = {0.5, 1.5, 0.75, 1.0};
+  plcol0(1);
+  plline(4, x, y);
+  plcol0(15);
+  pllab("Year", "Index (ratio)", "A page (of a test)");
+}
+
+mvk::PlotStyle page_style() {
+  mvk::PlotStyle st;
+  st.xmin = 1900;
+  st.xmax = 1930;
+  st.ymin = 0;
+  st.ymax = 2;
+  st.xtick = 10;
+  st.nxsub = 2;
+  st.ytick = 0.5f;
+  st.nysub = 5;
+  return st;
+}
+
+// PostScript without its date line.
+std::string undated(const std::string& ps) {
+  std::string out;
+  for (const std::string& l : e2e::split_lines(ps))
+    if (!l.starts_with("%%CreationDate: ")) out += l + "\n";
+  return out;
+}
+
+// The saved plot goes through the run's result file (plsfile and a stream onto it): PLplot
+// opens no file of its own, and the file holds what PLplot writes into a file it opens itself
+// by name (plsfnam), as saved plots were written before, but for the date line: the header
+// rewritten by the driver at the end, one page, the driver's last lines.
+TEST(PlotMenu, APlotFileThroughTheResultFileIsWhatPLplotWritesByName) {
+  e2e::TempDir dir;
+  const mvk::PlotStyle st = page_style();
+  // PLplot's own file, as begin_drawing set a file up before saved plots went through the
+  // result file.
+  const std::string plain = (dir / "plain.ps").string();
+  plspage(0, 0, 550, 800, 0, 0);
+  plsdev("psc");
+  plsfnam(plain.c_str());
+  plscol0(0, 255, 255, 255);
+  plscol0(15, 0, 0, 0);
+  plscolbg(st.bgred, st.bggreen, st.bgblue);
+  plscmap1n(0);
+  plinit();
+  plssub(1, 1);
+  draw_page(st);
+  plend();
+
+  const std::string name = (dir / "ours.ps").string();
+  mvk::Plotter pl = null_plotter();
+  CapturedConsole sc;
+  mvk::OutFile file;
+  mvk::create_output(sc.con, file, name, "Plot file");
+  {
+    mvk::PlotFileStream stream(file);
+    mvk::begin_drawing(pl.dev, st, mvk::PlotTarget{stream.stream()}, 1, 1);
+    draw_page(st);
+    plend();
+    EXPECT_EQ(pl.dev.last_device, "psc");
+    EXPECT_EQ(e2e::list_files(dir.path()), (std::vector<std::string>{"ours.ps", "plain.ps"}));
+    stream.settle();
+  }
+  EXPECT_TRUE(file.good());
+  file.close();
+
+  const std::string ps = read_all(name);
+  EXPECT_TRUE(ps.starts_with("%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: ")) << ps.substr(0, 200);
+  EXPECT_TRUE(ps.ends_with("\n%%Trailer\n%%Pages: 1\n@end\n%%EOF\n"));
+  EXPECT_NE(ps.find(ps_string("A page (of a test)")), std::string::npos);
+  EXPECT_EQ(ps.size(), read_all(plain).size());
+  EXPECT_EQ(undated(ps), undated(read_all(plain)));
+}
+
+// A saved plot that cannot be written (its name a link to /dev/full) ends the run at once:
+// the ending names it once, on the screen and in the run log, status 1; the menu goes no
+// further.
+TEST(PlotMenu, APlotFileThatCannotBeWrittenEndsTheRunNamingIt) {
+  e2e::TempDir dir;
+  const std::string log = (dir / "run_log.txt").string();
+  const std::string plot = (dir / "p1.ps").string();
+  std::filesystem::create_symlink("/dev/full", plot);
+  Samples s;
+  int pages = 0;
+  const Drive r = run_whole("s\n" + plot + "\nc\n", [&](mvk::Console& con, mvk::OutFile& f) {
+    mvk::create_output(con, f, log, "Run log file");
+    f.put(" DATA FILE TO PROCESS: ca533.rwl");
+    mvk::Plotter pl = null_plotter();
+    try {
+      mvk::spaghetti(con, pl, s.spaghetti());
+    } catch (...) {
+      pages = pl.dev.pages;
+      throw;
+    }
+    ADD_FAILURE() << "the plot file's failure must end the run";
+  });
+  EXPECT_EQ(r.status, mvk::kExitAbnormal);
+  EXPECT_EQ(pages, 2);  // the screen's and the file's
+  EXPECT_EQ(menus_shown(r.out), 1);
+  const std::string line = " Plot file could not be written: " + plot + "\n";
+  EXPECT_NE(r.out.find("Enter plot file name > \n" + line), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(line), r.out.rfind(line));
+  EXPECT_NE(r.out.find(" Abnormal termination"), std::string::npos);
+  EXPECT_EQ(e2e::read_file(log), " DATA FILE TO PROCESS: ca533.rwl\n\n" + line +
+                                     "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n");
 }
 
 TEST(PlotMenu, BadPlotFileNamesGiveTheErrorLinesAndTheMenuAgain) {
