@@ -47,9 +47,11 @@ std::shared_ptr<void> open_x_display() {
   return nullptr;
 }
 
-// False when the file cannot be opened for writing; an open that failed for want of memory
+// False when the file cannot be opened for writing (a name with a NUL byte in it names no
+// file, and nothing is made for it); an open that failed for want of memory
 // throws std::bad_alloc (the run ends as out of memory, not with the name refused).
 bool can_write(const std::string& name) {
+  if (names_no_file(name)) return false;
   std::FILE* f = nullptr;
   if (!open_or_out_of_memory([&] { return (f = std::fopen(name.c_str(), "a")) != nullptr; })) return false;
   std::fclose(f);
