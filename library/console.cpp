@@ -60,31 +60,23 @@ void FileList::drop(FileEntry* e) {
   delete e;
 }
 
-bool InputFiles::identify(const std::string& name, Input& in) {
+std::optional<InputFiles::Input> InputFiles::identify(const std::string& name) {
   struct stat st {};
-  if (names_no_file(name) || ::stat(name.c_str(), &st) != 0) return false;
-  in.dev = st.st_dev;
-  in.ino = st.st_ino;
-  return true;
+  if (names_no_file(name) || ::stat(name.c_str(), &st) != 0) return std::nullopt;
+  return Input{st.st_dev, st.st_ino, name};
 }
 
 void InputFiles::hold(const std::string& name) {
-  Input in;
-  if (!identify(name, in)) return;
-  in.name = name;
-  kept_.push_back(std::move(in));
+  if (auto in = identify(name)) kept_.push_back(std::move(*in));
 }
 
-void InputFiles::hold_data(const std::string& name) {
-  has_data_ = identify(name, data_);
-  if (has_data_) data_.name = name;
-}
+void InputFiles::hold_data(const std::string& name) { data_ = identify(name); }
 
 const std::string* InputFiles::same_as(const std::string& name) const {
-  Input out;
-  if (!identify(name, out)) return nullptr;  // a file that does not exist yet is no input
-  const auto same = [&](const Input& in) { return in.dev == out.dev && in.ino == out.ino; };
-  if (has_data_ && same(data_)) return &data_.name;
+  const std::optional<Input> out = identify(name);
+  if (!out) return nullptr;  // a file that does not exist yet is no input
+  const auto same = [&](const Input& in) { return in.dev == out->dev && in.ino == out->ino; };
+  if (data_ && same(*data_)) return &data_->name;
   for (const Input& in : kept_)
     if (same(in)) return &in.name;
   return nullptr;

@@ -107,10 +107,10 @@ class InputFiles {
     unsigned long long ino = 0;
     std::string name;
   };
-  static bool identify(const std::string& name, Input& in);
+  // The file `name` names, when it exists.
+  static std::optional<Input> identify(const std::string& name);
   std::vector<Input> kept_;
-  Input data_;
-  bool has_data_ = false;
+  std::optional<Input> data_;
 };
 
 // A name that holds a NUL byte names no file: the system would take it only up to the NUL.

@@ -74,13 +74,11 @@ void drawing_to_file(Console& con, PlotDevice& dev, const PlotRoutine& r, const 
   create_output(con, plot, name, "Plot file");
   PlotFileStream stream(plot);
   try {
-    begin_drawing(dev, r.st, PlotTarget{stream.stream()}, r.nx, r.ny);
-    r.draw();
+    drawing(dev, r, PlotTarget{stream.stream()});
   } catch (...) {
     plend();
     throw;
   }
-  plend();
   stream.settle();  // the stream's failures handed to the file (out of memory thrown)
   plot.close();     // written out and closed: ends the run, naming the file, when anything failed
 }
