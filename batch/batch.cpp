@@ -23,7 +23,6 @@ namespace mvk {
 
 namespace {
 
-constexpr int kNameField = 50;   // characters of the list-file and data-file names
 constexpr int kTitleField = 100;  // characters of a title line
 constexpr int kStabDefault = 1;  // istab every data set after the first starts with
 const std::string kStars = " " + std::string(50, '*');
@@ -37,12 +36,15 @@ struct BatchState {
 };
 
 // The list-file prompt, repeated until a name opens; the list file is an input of the run.
+// A name longer than its field is refused, as at the data-file prompt.
 void open_list_file(Console& con, std::ifstream& list) {
   for (;;) {
     con.blank();
     con.stay(fmt::tab(" Signal Free list file name", 45) + "==> ");
-    const std::string lstname = fmt::A(con.answer(), kNameField);
-    const std::string path = fmt::rtrim(lstname);
+    const std::string typed = fmt::rtrim(con.answer());
+    if (refuse_long_name(con, typed)) continue;
+    const std::string lstname = fmt::A(typed, kNameField);
+    const std::string& path = typed;
     std::error_code ec;
     if (!path.empty() && !names_no_file(path) && std::filesystem::is_regular_file(path, ec)) {
       if (open_or_out_of_memory([&] {
@@ -51,7 +53,7 @@ void open_list_file(Console& con, std::ifstream& list) {
           })) {
         con.inputs().hold(path);
         con.blank();
-        con.put(" Signal Free list file opened: " + lstname);
+        con.put(" Signal Free list file opened: " + visible(lstname));
         return;
       }
     }
@@ -78,19 +80,19 @@ bool next_name(std::istream& list, std::string& name) {
   return false;
 }
 
-// The data-file names of the list, read once when it opens; every existing file a record
-// names is an input of the run from then on, so that no data set's result file replaces a
-// later data set's data.
+// The data files the list names, read once when it opens, each the path its record gives;
+// every existing file a record names is an input of the run from then on, so that no data
+// set's result file replaces a later data set's data.
 std::vector<std::string> list_names(Console& con) {
   std::ifstream list;
   open_list_file(con, list);
-  std::vector<std::string> names;
-  std::string name;
-  while (next_name(list, name)) {
-    con.inputs().hold(fmt::rtrim(fmt::A(name, kNameField)));
-    names.push_back(name);
+  std::vector<std::string> paths;
+  std::string path;
+  while (next_name(list, path)) {
+    con.inputs().hold(path);
+    paths.push_back(path);
   }
-  return names;
+  return paths;
 }
 
 // A message between two rules of asterisks, each after a blank line, on the screen or in the
@@ -107,7 +109,7 @@ void boxed(Out& out, const std::string& text) {
 
 // The box that opens a data set, on the screen and in the run log, and the wait for RETURN.
 void data_set_box(Console& con, OutFile& log, int counter, const std::string& fname) {
-  const std::string line = " Data set number " + fmt::I(counter, 3) + " being processed: " + fname;
+  const std::string line = " Data set number " + fmt::I(counter, 3) + " being processed: " + visible(fname);
   boxed(con, line);
   con.blank();
   boxed(log, line);
@@ -193,13 +195,14 @@ void curve_fit_step(Batch& b, bool take_over) {
 
 // A data set that cannot be processed ends the batch abnormally with its message; the ending
 // closes the summary files with what the earlier data sets wrote.
-[[noreturn]] void end_batch(const std::string& message) { Console::stop(kExitAbnormal, {"", message}); }
+[[noreturn]] void end_batch(const std::string& message) { Console::stop(ProgramExit::Kind::Abnormal, {"", message}); }
 
-// One data set from its name in the list to the same-way question.
-void process_data_set(Batch& b, const std::string& name) {
+// One data set from its path in the list to the same-way question. The run log of the last
+// data set stays open: the batch's end closes it after the summary files, so that it tells
+// why, should one of them fail.
+void process_data_set(Batch& b, const std::string& path, bool last) {
   Console& con = b.con;
-  const std::string fname = fmt::A(name, kNameField);
-  const std::string path = fmt::rtrim(fname);
+  const std::string fname = fmt::A(path, kNameField);  // the name in its field, as the names made from it take it
   // A name with a NUL byte in it names no file: nothing is made for it, not even its run log,
   // whose name would end at the NUL.
   if (names_no_file(path)) end_batch(" WTF! Error opening data file: " + visible(fname));
@@ -214,7 +217,7 @@ void process_data_set(Batch& b, const std::string& name) {
 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec) || !readable(path))
-    end_batch(" WTF! Error opening data file: " + fname);
+    end_batch(" WTF! Error opening data file: " + visible(fname));
 
   // A reader failure is not offered a retry: the data set goes on with the series read before
   // the one refused, and the run log repeats the reader's error lines. A data set without a
@@ -225,7 +228,7 @@ void process_data_set(Batch& b, const std::string& name) {
   b.log.put(" DATA TITLE: " + fmt::A(b.d.title[0], kTitleField));
   for (const std::string& line : errors) b.log.put(line);
   check_gaps(con, b.d);
-  if (b.d.ns < 1) end_batch(" No series were read from data file: " + fname);
+  if (b.d.ns < 1) end_batch(" No series were read from data file: " + visible(fname));
   series_report(con, b.log, b.d);
   if (b.st.counter == 1)
     b.st.idxkind = ask_index_kind(con, b.opt, b.build);
@@ -250,7 +253,7 @@ void process_data_set(Batch& b, const std::string& name) {
   b.opt.iopt = b.opt.ioptsave;
 
   write_chronology_files(con, b.log, b.d, b.opt, fname, &b.summary);
-  b.log.close();
+  if (!last) b.log.close();
   b.st.same_way = ask_same_way(con, b.opt);
   b.opt.endopt = b.st.endoptsave;
   b.opt.istab = kStabDefault;
@@ -262,10 +265,11 @@ void run_batch(Console& con, const Build& build, OutFile& log, const EnginePass&
   Batch b{con, build, pass, SeriesData(build.maxyrs, build.maxser), {}, {}, log, {}, {}, {}};
   write_banner(con, build);
   // The list first: the summary files are created once its files are known as inputs.
-  const std::vector<std::string> names = list_names(con);
+  const std::vector<std::string> paths = list_names(con);
   b.summary.open(con);
-  for (const std::string& name : names) process_data_set(b, name);
+  for (std::size_t i = 0; i < paths.size(); ++i) process_data_set(b, paths[i], i + 1 == paths.size());
   b.summary.close();
+  b.log.close();
 }
 
 void run_batch(Console& con, const Build& build, OutFile& log) {

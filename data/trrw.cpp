@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "console.hpp"
 #include "editfmt.hpp"
 #include "fmtio.hpp"
 #include "records.hpp"
@@ -289,7 +290,7 @@ void write_index(SeriesMode mode, SeriesIO& s) {
 }  // namespace
 
 std::string starred_warning(const std::string& file, int count) {
-  return " WARNING: file " + file + ":" + fmt::I(count, 6) +
+  return " WARNING: file " + visible(file) + ":" + fmt::I(count, 6) +
          " values did not fit their fields and were written as asterisks";
 }
 

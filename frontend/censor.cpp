@@ -89,7 +89,7 @@ bool any_series(const SeriesData& d, Keep keep) {
 
 [[noreturn]] void truncation_stop(const std::string& id, const char* where, int year,
                                   int len) {
-  Console::stop(kExitAbnormal,
+  Console::stop(ProgramExit::Kind::Abnormal,
                 {"",
                  " Series  " + fmt::A(id, 8) + "  truncation " + where + " " + fmt::I(year, 4) +
                      " only leaves " + fmt::I(len, 4) + "  values for analysis.",
@@ -239,7 +239,7 @@ void savcen(Console& con, OutFile& log, const CensorChoice& c, SeriesData& d, co
   OutFile out;
   create_output(con, out, name, "File for censored data");
   con.blank();
-  con.put(" File for censored data created: " + fmt::A(name, 80));
+  con.put(" File for censored data created: " + visible(fmt::A(name, 80)));
   const std::string code = censor_code(c.answer);
   for (auto& t : d.title) {
     t = fmt::A(t, 100);

@@ -34,7 +34,7 @@ void ask_mean(Console& con, OutFile& log, RunOptions& opt, const Build* batch) {
       opt.imean = c - '0';
       break;
     }
-    if (batch) Console::stop(kExitAbnormal, {"", " Mean index choice not admissible"});
+    if (batch) Console::stop(ProgramExit::Kind::Abnormal, {"", " Mean index choice not admissible"});
     con.blank();
     con.put(" Mean index choice not admissible");
   }

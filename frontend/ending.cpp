@@ -29,11 +29,13 @@ void pieces(Out& out, std::initializer_list<std::string_view> parts) {
   out.os() << '\n';
 }
 
-// " <what> could not be <verb>: <name>"
+// " <what> could not be <verb>: <name>", the name as visible() shows it, written in place.
 template <class Out>
 void name_failure(Out& out, const FileEntry& e) {
   out.blank();
-  pieces(out, {" ", e.what, " could not be ", e.verb, ": ", e.name});
+  for (std::string_view p : {" ", e.what.c_str(), " could not be ", e.verb, ": "}) out.os() << p;
+  for (char c : e.name) out.os() << visible(c);
+  out.os() << '\n';
 }
 
 // The termination line of the build.
@@ -66,8 +68,9 @@ void own_lines(Out& out, const ProgramExit& how) {
   for (const std::string& l : how.lines) pieces(out, {l});
 }
 
-// A failed entry named already by an earlier failed entry of the same file (a result file
-// created again under the name after its first failure): each file is named once.
+// A failed entry named already by an earlier failed entry of the same name (a result file
+// created again under the name after its first failure): each file is named once. The names
+// themselves are compared, not as shown: two names that differ in a control byte are two.
 bool named_before(FileList& files, const FileEntry& e) {
   for (FileEntry* o = files.first(); o != nullptr && o != &e; o = files.after(o))
     if (o->failed && o->name == e.name) return true;

@@ -77,7 +77,7 @@ int loaddat(Console& con, const Build& build, SeriesData& d, std::istream& unit,
     show_menu(con, build.batch);
     const MenuAnswer answer = menu_choice(con, build.batch);
     if (answer.kind == MenuAnswer::quit) {
-      Console::stop(0, {"", " Program Terminating"});
+      Console::stop(ProgramExit::Kind::Stop, {"", " Program Terminating"});
     }
     if (answer.kind == MenuAnswer::leave) return 0;
     const int choice = answer.choice;

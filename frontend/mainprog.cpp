@@ -119,6 +119,13 @@ bool readable(const std::string& path) {
   return ok;
 }
 
+bool refuse_long_name(Console& con, std::string_view typed, std::size_t field) {
+  if (typed.size() <= field) return false;
+  con.blank();
+  con.put(" The file name is longer than " + std::to_string(field) + " characters.");
+  return true;
+}
+
 int read_data_set(Console& con, const Build& build, SeriesData& d, const std::string& fname,
                   ReaderErrors* errors) {
   std::ifstream unit;
@@ -134,7 +141,7 @@ int read_data_set(Console& con, const Build& build, SeriesData& d, const std::st
 void check_gaps(Console& con, const SeriesData& d) {
   const long long nmisstot = gap_test(con, d);
   if (nmisstot >= 1)
-    Console::stop(kExitAbnormal, {"", " Missing (negative) values encountered: " + fmt::I(nmisstot, 9),
+    Console::stop(ProgramExit::Kind::Abnormal, {"", " Missing (negative) values encountered: " + fmt::I(nmisstot, 9),
                                   " Run the data set through ZEDRAN to fill the gaps and save the data."});
   con.blank();
   con.put(" No missing data flags (negative numbers) encountered. Proceed!");
@@ -181,7 +188,7 @@ int ask_index_kind(Console& con, RunOptions& opt, const Build& build) {
       opt.ipower = (p == 'T' || p == 't') ? 1 : 0;
       return opt.ipower == 1 ? kIndexResidualsPower : kIndexResiduals;
     }
-    if (c == '/') Console::stop(0, {"", " Program Terminating"});
+    if (c == '/') Console::stop(ProgramExit::Kind::Stop, {"", " Program Terminating"});
     con.blank();
     con.put(" Error reading input [R] or [S]. Try again or enter / to exit");
   }
@@ -200,8 +207,6 @@ void log_index_kind(OutFile& log, int idxkind, bool batch) {
 
 namespace {
 
-constexpr std::size_t kNameField = 50;  // characters of the typed data-file name
-
 // The data-file prompt, repeated until an existing file that can be read is named. Returns
 // the name as typed in its 50-character field.
 std::string ask_data_file(Console& con) {
@@ -210,7 +215,7 @@ std::string ask_data_file(Console& con) {
     con.prompt(" Enter data file name to process (/ to exit)");
     const std::string typed = fmt::rtrim(con.answer());
     std::string fname = fmt::A(typed, kNameField);
-    if (fname[0] == '/') Console::stop(0);
+    if (fname[0] == '/') Console::stop(ProgramExit::Kind::Stop);
     if (fname[0] == ' ' && fname[1] == ' ') {
       con.blank();
       con.put(" There was an error reading your entry.");
@@ -218,10 +223,7 @@ std::string ask_data_file(Console& con) {
       con.wait_return();
       continue;
     }
-    // A longer name would be cut to its field and could open another file.
-    if (typed.size() > kNameField) {
-      con.blank();
-      con.put(" The file name is longer than " + std::to_string(kNameField) + " characters.");
+    if (refuse_long_name(con, typed)) {
       con.put(" Hit return to enter a new file name or / to exit program.");
       con.wait_return();
       continue;
@@ -260,7 +262,7 @@ void run_interactive(Console& con, const Build& build, OutFile& log) {
     log.blank();
     log.put(" THE OFFICIAL SIGNAL FREE PROGRAM OUTPUT FILE");
     log.blank();
-    log.put(" DATA FILE TO PROCESS: " + fname);
+    log.put(" DATA FILE TO PROCESS: " + visible(fname));
     proto.nrestart = 0;
 
     const int ierr = load_data_set(con, build, d, fname);
@@ -269,7 +271,7 @@ void run_interactive(Console& con, const Build& build, OutFile& log) {
       con.prompt(" [T]ry again or [Q]uit the program now?");
       const char a = read_char(con, kColumnOne);
       if (a == 'T' || a == 't') continue;
-      Console::stop(0, {"", " Program Terminating"});  // the user's own choice after a reader failure
+      Console::stop(ProgramExit::Kind::Stop, {"", " Program Terminating"});  // the user's own choice after a reader failure
     }
     if (d.ns < 1) {
       con.blank();

@@ -26,6 +26,11 @@ long long gap_test(Console& con, const SeriesData& d);
 
 // True when the file opens for reading and its first byte, if it has one, reads.
 bool readable(const std::string& path);
+// Characters (bytes) of a file name typed at the data-file and list-file prompts.
+inline constexpr std::size_t kNameField = 50;
+// A typed file name (trailing blanks dropped) longer than its field would be cut to the field
+// and could open another file: true, with the line that refuses it, when it is.
+bool refuse_long_name(Console& con, std::string_view typed, std::size_t field = kNameField);
 // Loads the data file fname (its 50-character field) through the input-format menu, after the
 // previous data set's cells and title lines are cleared; a reader's error lines are also added
 // to *errors when errors is given. Returns the loader's error flag.

@@ -44,7 +44,7 @@ char answer_char(std::string_view line, const CharRules& r) {
 
 char read_char(Console& con, const CharRules& r) {
   const char c = answer_char(con.answer(), r);
-  if (r.slash_stops && c == '/') Console::stop(0);
+  if (r.slash_stops && c == '/') Console::stop(ProgramExit::Kind::Stop);
   return c;
 }
 
@@ -61,7 +61,7 @@ bool answer_int(std::string_view line, const IntRules& r, int& v) {
 
 bool read_int_answer(Console& con, const IntRules& r, int& v) {
   const std::string line = con.answer();
-  if (r.slash_stops && !line.empty() && line[0] == '/') Console::stop(0);
+  if (r.slash_stops && !line.empty() && line[0] == '/') Console::stop(ProgramExit::Kind::Stop);
   if (answer_int(line, r, v)) return true;
   if (r.must_read) con.unreadable();
   return false;
@@ -111,7 +111,7 @@ FreeItem next_free_item(const LineSource& next_line, const FreeRules& r) {
     if (!next_line(line)) return {FreeRead::End, {}};
     FreeItem item = free_item(line);
     if (item.kind == FreeRead::Empty && r.skip_empty) continue;
-    if (item.kind == FreeRead::Slash && r.slash_stops) Console::stop(0);
+    if (item.kind == FreeRead::Slash && r.slash_stops) Console::stop(ProgramExit::Kind::Stop);
     return item;
   }
 }

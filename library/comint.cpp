@@ -22,7 +22,7 @@ void comint(Console& con, const std::vector<int>& f, const std::vector<std::stri
             const std::vector<int>& n, int ns, int maxyrs, int limit) {
   const std::string col20 = fmt::X(19);
   if (ns > limit) {
-    Console::stop(kExitAbnormal,
+    Console::stop(ProgramExit::Kind::Abnormal,
                   {"", col20 + " >> file contains more than program limit of" + fmt::I(limit - 1, 4) + " series",
                    " too many series for subroutine Commint"});
   }

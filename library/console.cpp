@@ -138,8 +138,7 @@ void Console::wait_return() {
 
 std::string visible(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  for (char& c : s) c = visible(c);
   return s;
 }
 
@@ -149,9 +148,8 @@ void Console::unreadable() {
                      " Program stopped."}};
 }
 
-void Console::stop(int status, std::vector<std::string> lines) {
-  throw ProgramExit{status == 0 ? ProgramExit::Kind::Stop : ProgramExit::Kind::Abnormal,
-                    std::move(lines)};
+void Console::stop(ProgramExit::Kind kind, std::vector<std::string> lines) {
+  throw ProgramExit{kind, std::move(lines)};
 }
 
 }  // namespace mvk

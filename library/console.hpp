@@ -62,10 +62,12 @@ class OutFile;
 // (also while an exception unwinds the run, or when memory has run out) needs no memory.
 struct FileEntry {
   std::string what;  // what the file is, as its creation names it
-  std::string name;
+  std::string name;  // as given, shown through visible()
   const char* verb = "written";  // or "created"
   OutFile* file = nullptr;       // the open file; null once it is closed
   bool failed = false;           // a write, the write-out or the close failed
+  unsigned long long dev = 0;    // the file created (device and inode), when it was
+  unsigned long long ino = 0;
   FileEntry* prev = nullptr;
   FileEntry* next = nullptr;
 };
@@ -144,9 +146,9 @@ class Console {
   // An answer that cannot be read as what the question asks for, or the end of the input:
   // ends the run with its message, the wait for RETURN and status -1 (255).
   [[noreturn]] static void unreadable();
-  // Ends the run with the given status and the ending's own lines: 0 the user's own stop,
-  // kExitAbnormal a condition the run cannot go on from (then the abnormal termination).
-  [[noreturn]] static void stop(int status, std::vector<std::string> lines = {});
+  // Ends the run as `kind` says, with the ending's own lines: Kind::Stop the user's own stop,
+  // Kind::Abnormal a condition the run cannot go on from (then the abnormal termination).
+  [[noreturn]] static void stop(ProgramExit::Kind kind, std::vector<std::string> lines = {});
 
   // The result files created on this console (create_output), the list made with the first.
   // Shared with the files themselves, so that a file that outlives its console finds the list
@@ -192,5 +194,7 @@ std::string clean_input_line(std::string_view raw);
 // character (escape sequences included) shown as "?", so that a data file cannot drive the
 // user's terminal.
 std::string visible(std::string_view text);
+// One character as visible() shows it.
+inline char visible(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c; }
 
 }  // namespace mvk

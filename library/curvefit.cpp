@@ -157,7 +157,7 @@ void trend(int neval, int nfit, const REAL* y, REAL* yhat, REAL& slope, REAL& in
 
 void xmean(Console& /*con*/, bool batch, const REAL* y, REAL* yhat, int neval, int nfit) {
   if (nfit < 1) {
-    Console::stop(kExitAbnormal, {"", batch ? "Error in xmean: n=0" : "error in xmean: n=0"});
+    Console::stop(ProgramExit::Kind::Abnormal, {"", batch ? "Error in xmean: n=0" : "error in xmean: n=0"});
   }
   REAL sum = 0.0f;
   for (int t = 0; t < nfit; ++t) sum += y[t];

@@ -50,7 +50,7 @@ int growth_ndim(int model) { return model == 1 ? 3 : (model == 2 ? 4 : 5); }
 
 REAL gamoff(Console& /*con*/, const REAL* x, const GrowthProblem& prob) {
   if (prob.cap < prob.nfit) {
-    Console::stop(kExitAbnormal,
+    Console::stop(ProgramExit::Kind::Abnormal,
                   {"", "in gamoff ne > nemax: " + fmt::I(prob.nfit, 10) + fmt::I(prob.cap, 10), "bye."});
   }
   const Params q = params_of(x, prob.model);
@@ -239,7 +239,7 @@ void hughdi(const REAL* tk, const REAL* y, int n, int nfit, REAL* yhat, REAL* pa
 
 void gexp(Console& /*con*/, const REAL* y, int n, int nfit, REAL* yhat, REAL* tk, REAL* w, REAL* par,
           REAL xmiss) {
-  auto fatal = [](const char* text) { Console::stop(kExitAbnormal, {"", text, ""}); };
+  auto fatal = [](const char* text) { Console::stop(ProgramExit::Kind::Abnormal, {"", text, ""}); };
   if (nfit < 1) fatal("*** n .le. 0 in sbr gexp ***");
   int m = 0;
   for (int k = 1; k <= nfit; ++k) {

@@ -26,7 +26,7 @@ RcsWork::RcsWork(int cap_, bool batch)
 
 REAL xmean2(Console& /*con*/, const REAL* y, int n) {
   if (n < 1) {
-    Console::stop(kExitAbnormal, {"", "error in xmean2: n=0"});
+    Console::stop(ProgramExit::Kind::Abnormal, {"", "error in xmean2: n=0"});
   }
   REAL sum = 0.0f;
   for (int i = 0; i < n; ++i) sum += y[i];

@@ -62,7 +62,7 @@ REAL abs_dev_order(const REAL* x, int n, REAL med, int h, int k) {
 [[noreturn]] void no_values_stop(const std::string& where) {
   std::vector<std::string> lines{"fatal error in biwgt: n is zero or negative"};
   if (!where.empty()) lines.push_back(where);
-  Console::stop(kExitAbnormal, std::move(lines));
+  Console::stop(ProgramExit::Kind::Abnormal, std::move(lines));
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ namespace {
 
 void check_capacity(const RobsumIn& in) {
   if (in.ns <= in.maxnum) return;
-  Console::stop(kExitAbnormal,
+  Console::stop(ProgramExit::Kind::Abnormal,
                 {"", " Error in Sbr ROBSUM: Max number of series exceeded",
                  " Maximum allowed:" + fmt::I(in.maxnum, 6) + fmt::X(5) + "Number sent:" + fmt::I(in.ns, 6),
                  " *** Enlarge parameter MAXNUM in Sbr ROBSUM and try again! ***"});

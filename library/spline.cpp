@@ -131,7 +131,7 @@ SplineWork::SplineWork(int mxy_, bool batch_)
     : mxy(mxy_), batch(batch_), rhs(mxy_), par(mxy_), factor(mxy_), params(mxy_) {}
 
 void spline_length_stop(const SplineWork& w) {
-  Console::stop(kExitAbnormal, {"",
+  Console::stop(ProgramExit::Kind::Abnormal, {"",
                                 w.batch ? " *** Series too long for spline subroutine ***"
                                         : " *** series too long for spline subroutine ***",
                                 "  *** enlarge mxy parameter in subroutine ***", ""});

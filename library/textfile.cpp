@@ -1,5 +1,7 @@
 #include "textfile.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -22,7 +24,7 @@ void OutFile::create(Console& con, const std::string& name, const std::string& w
                                visible(*input)}};
   auto entry = std::make_unique<FileEntry>();
   entry->what = what;
-  entry->name = visible(name);
+  entry->name = name;
   name_ = name;
   const std::shared_ptr<FileList>& list = con.files();
   if (names_no_file(name) || !open_or_out_of_memory([&] {
@@ -34,6 +36,11 @@ void OutFile::create(Console& con, const std::string& name, const std::string& w
     list->add(entry.release());
     throw ProgramExit{ProgramExit::Kind::Abnormal, {}};
   }
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    entry->dev = st.st_dev;
+    entry->ino = st.st_ino;
+  }
   entry->file = this;
   entry_ = entry.get();
   list->add(entry.release());
@@ -41,6 +48,8 @@ void OutFile::create(Console& con, const std::string& name, const std::string& w
 }
 
 bool OutFile::let_go() noexcept {
+  if (FileFeed* feed = std::exchange(feed_, nullptr); feed != nullptr && !feed->drain())
+    f_.setstate(std::ios::failbit);
   if (!f_.is_open()) return true;
   f_.close();  // the final write-out or the close failing sets failbit, as an earlier failed write has
   const bool ok = !f_.fail();
@@ -75,6 +84,7 @@ void OutFile::take(OutFile& o) noexcept {
   list_ = std::move(o.list_);
   entry_ = o.entry_;
   o.entry_ = nullptr;
+  feed_ = std::exchange(o.feed_, nullptr);
   if (entry_ != nullptr && !list_.expired()) entry_->file = this;
 }
 

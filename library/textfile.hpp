@@ -13,6 +13,20 @@
 
 namespace mvk {
 
+// What writes into a result file through a way of its own (the C stream PLplot writes a saved
+// plot through): drained into the file whenever the file is let go, so that nothing it still
+// holds is lost and a failure of its own fails the file, whatever closes the file.
+class FileFeed {
+ public:
+  // Writes out into the file what the feed still holds; false when the file misses some of
+  // what was written to the feed (a failed write, or a writer that never finished). Needs no
+  // memory.
+  virtual bool drain() noexcept = 0;
+
+ protected:
+  ~FileFeed() = default;
+};
+
 class OutFile {
  public:
   OutFile() = default;
@@ -46,8 +60,10 @@ class OutFile {
   // after each block a writer completes.
   void check();
   // Writes out and closes the file, its console told when its writes or its close failed;
-  // true when they all went through. Needs no memory.
+  // true when they all went through. Its feed is drained into it first. Needs no memory.
   bool let_go() noexcept;
+  // The feed that writes into the file from now on (null: none), drained when it is let go.
+  void feed_from(FileFeed* feed) { feed_ = feed; }
 
   bool is_open() const { return f_.is_open(); }
   // The open file and all its writes so far good.
@@ -69,6 +85,7 @@ class OutFile {
   std::string name_;
   std::weak_ptr<FileList> list_;  // the console's list, for a result file
   FileEntry* entry_ = nullptr;    // its entry there while the file is open
+  FileFeed* feed_ = nullptr;      // what writes into the file besides its own stream
 };
 
 }  // namespace mvk

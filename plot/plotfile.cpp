@@ -82,7 +82,6 @@ int close_stream(void* cookie) noexcept {
 }  // namespace
 
 PlotFileStream::PlotFileStream(OutFile& file) : state_(std::make_shared<PlotStreamState>()) {
-  state_->file = &file;
   auto cookie = std::make_unique<Shared>(state_);
   cookie_io_functions_t io{};
   io.write = write_to_file;
@@ -91,14 +90,33 @@ PlotFileStream::PlotFileStream(OutFile& file) : state_(std::make_shared<PlotStre
   stream_ = fopencookie(cookie.get(), "w", io);
   if (stream_ == nullptr) throw std::bad_alloc();  // it fails only for want of memory
   cookie.release();  // the stream's now, dropped by its close
+  state_->file = &file;
+  file.feed_from(this);
 }
 
-PlotFileStream::~PlotFileStream() { state_->file = nullptr; }
+PlotFileStream::~PlotFileStream() {
+  PlotStreamState& s = *state_;
+  if (s.file == nullptr) return;
+  s.file->feed_from(nullptr);
+  if (!drain()) s.file->os().setstate(std::ios::failbit);
+  s.file = nullptr;
+}
 
-void PlotFileStream::settle() {
+bool PlotFileStream::drain() noexcept {
   const PlotStreamState& s = *state_;
-  if (s.failed || s.out_of_memory || !s.closed) s.file->os().setstate(std::ios::failbit);
-  if (s.out_of_memory) throw std::bad_alloc();
+  // A stream still open holds what its user wrote last (PLplot's drawing cut short): that goes
+  // into the file too, and the file is failed all the same.
+  if (!s.closed) std::fflush(stream_);
+  return s.closed && !s.failed && !s.out_of_memory;
+}
+
+void PlotFileStream::finish() {
+  OutFile& file = *state_->file;
+  if (state_->out_of_memory) {
+    file.let_go();  // failed, and named by the ending
+    throw std::bad_alloc();
+  }
+  file.close();
 }
 
 }  // namespace mvk

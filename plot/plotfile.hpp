@@ -13,14 +13,16 @@ namespace mvk {
 
 struct PlotStreamState;  // what the stream's callbacks share with its owner
 
-class PlotFileStream {
+class PlotFileStream final : private FileFeed {
  public:
   // A C stream (glibc's fopencookie) whose writes and seeks go to file, which is open and
-  // stays open, and in place (not moved), while the stream is in use. Throws std::bad_alloc
-  // when it cannot be made.
+  // stays open, and in place (not moved), while the stream is in use; the file drains the
+  // stream whenever it is let go (by finish, by the run's ending, or as it goes). Throws
+  // std::bad_alloc when it cannot be made.
   explicit PlotFileStream(OutFile& file);
-  // The stream forgets the file: should it still be open (its user never closed it), later
-  // writes through it are dropped.
+  // The stream drained into the file, which it then forgets: should the stream still be open
+  // (its user never closed it), the file is failed and later writes through the stream are
+  // dropped.
   ~PlotFileStream();
   PlotFileStream(const PlotFileStream&) = delete;
   PlotFileStream& operator=(const PlotFileStream&) = delete;
@@ -28,13 +30,16 @@ class PlotFileStream {
   // The stream, for PLplot, which closes it (fclose).
   std::FILE* stream() const { return stream_; }
 
-  // Once the stream has been closed: hands what its writes and seeks met to the file. Sets the
-  // file's failbit when one of them failed or the stream was never closed (writes lost), so
-  // that the file's close() ends the run naming it; then throws std::bad_alloc when one of
-  // them ran out of memory, so that the run ends as out of memory (the file named with it).
-  void settle();
+  // The end of the file once its user has closed the stream: closes the file, which ends the
+  // run naming it when a write or a seek failed, the stream was never closed (writes lost) or
+  // the file's own close failed; when one of them ran out of memory, the file is let go (and
+  // named) and std::bad_alloc thrown, so that the run ends as out of memory.
+  void finish();
 
  private:
+  // What the stream still holds written into the file; false when the file misses some of it.
+  bool drain() noexcept override;
+
   std::shared_ptr<PlotStreamState> state_;
   std::FILE* stream_ = nullptr;
 };

@@ -47,17 +47,6 @@ std::shared_ptr<void> open_x_display() {
   return nullptr;
 }
 
-// False when the file cannot be opened for writing (a name with a NUL byte in it names no
-// file, and nothing is made for it); an open that failed for want of memory
-// throws std::bad_alloc (the run ends as out of memory, not with the name refused).
-bool can_write(const std::string& name) {
-  if (names_no_file(name)) return false;
-  std::FILE* f = nullptr;
-  if (!open_or_out_of_memory([&] { return (f = std::fopen(name.c_str(), "a")) != nullptr; })) return false;
-  std::fclose(f);
-  return true;
-}
-
 void drawing(PlotDevice& dev, const PlotRoutine& r, const PlotTarget& target) {
   begin_drawing(dev, r.st, target, r.nx, r.ny);
   r.draw();
@@ -67,8 +56,10 @@ void drawing(PlotDevice& dev, const PlotRoutine& r, const PlotTarget& target) {
 // The drawing into a plot file, a result file of the run: PLplot writes it through a stream
 // onto the file's own (plsfile, never a name of its own to open), rewinds it to rewrite the
 // header and closes the stream at plend. A write, a seek or the close that failed ends the run
-// with the file named, as for every other result file. Should the drawing throw, PLplot's
-// stream is ended first, so that the stream is closed while the file is still there.
+// with the file named, as for every other result file; so does a drawing that PLplot's exit
+// handler cuts short (the run's ending drains the stream into the file and names it). Should
+// the drawing throw, PLplot's stream is ended first, so that the stream is closed while the
+// file is still there.
 void drawing_to_file(Console& con, PlotDevice& dev, const PlotRoutine& r, const std::string& name) {
   OutFile plot;
   create_output(con, plot, name, "Plot file");
@@ -79,8 +70,7 @@ void drawing_to_file(Console& con, PlotDevice& dev, const PlotRoutine& r, const 
     plend();
     throw;
   }
-  stream.settle();  // the stream's failures handed to the file (out of memory thrown)
-  plot.close();     // written out and closed: ends the run, naming the file, when anything failed
+  stream.finish();  // written out and closed: ends the run, naming the file, when anything failed
 }
 
 void show_menu(Console& con, const std::vector<std::string>& lines) {
@@ -91,28 +81,46 @@ void show_menu(Console& con, const std::vector<std::string>& lines) {
   con.stay(kPad15 + " enter option number > ");
 }
 
+constexpr std::size_t kPlotNameField = 70;  // bytes of the plot file name
+
+// Refuses the name at the prompt with the reason, and the menu goes on: nothing is created.
+void refuse_plot_name(Console& con, const std::string& reason) {
+  con.blank();
+  con.put(kPad15 + reason);
+}
+
 void save(Console& con, PlotDevice& dev, const PlotRoutine& r) {
   con.blank();
   con.put(kPad15 + "NOTE: The image file you are about to create is PostScript. ");
   con.put(kPad15 + "To make this readily apparent to your OS we recommend adding");
   con.put(kPad15 + "the extension .ps to the file name.");
-  std::string pltfile(70, ' ');
+  std::string pltfile(kPlotNameField, ' ');
   con.stay(kPad15 + "Enter plot file name > ");
   std::string line;
   bool ok = con.get_line(line);
   if (ok) {
-    pltfile = fmt::A(line, 70);
+    // A longer name would be cut to its field and could name another file.
+    if (fmt::rtrim(line).size() > kPlotNameField) {
+      refuse_plot_name(con, "The plot file name is longer than " + std::to_string(kPlotNameField) + " characters.");
+      return;
+    }
+    pltfile = fmt::A(line, kPlotNameField);
     lalign(pltfile);
     pltfile = fmt::rtrim(pltfile);
-    // A blank name or a file that cannot be opened for writing is refused here, and the menu
-    // goes on; a file that opens is then the run's result file, whose failure ends the run.
-    ok = !pltfile.empty() && can_write(pltfile);
+    ok = !pltfile.empty();
   }
   if (!ok) {
     con.blank();
     con.put(kPad15 + "Error reading plot file name");
     con.put(kPad15 + "Try again and do not forget to append");
     con.put(kPad15 + "the extension .ps");
+    return;
+  }
+  // An input of the run, a result file it has open or a name that cannot be opened for
+  // writing is refused here, before anything is made, and the menu goes on; a name that
+  // passes is then the run's result file, whose failure ends the run.
+  if (const std::string why = refused_result(con, pltfile); !why.empty()) {
+    refuse_plot_name(con, "Plot not saved: " + why);
     return;
   }
   drawing_to_file(con, dev, r, pltfile);

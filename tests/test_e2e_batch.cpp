@@ -481,8 +481,13 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
        {"sixser.rwl"}, ""},
       {"a name over 50 characters after blanks and TABs", "sixser.rwl\n \t" + longer + "\n", {"sixser.rwl"},
        longer.substr(0, 50)},
-      {"a TAB inside a record is one character of the name", "sixser.rwl\nnothere.rwl\tsite notes\n",
-       {"sixser.rwl"}, "nothere.rwl\tsite notes"},
+      {"a TAB inside a record is one character of the name, shown as \"?\"",
+       "sixser.rwl\nnothere.rwl\tsite notes\n", {"sixser.rwl"}, "nothere.rwl\tsite notes"},
+  };
+  // A name as the screen and the run log show it: a TAB, a control character, as "?".
+  const auto shown = [](std::string name) {
+    std::replace(name.begin(), name.end(), '\t', '?');
+    return name;
   };
   const std::string sixser = e2e::read_file(e2e::data_path("fixtures/sixser.rwl"));
   for (const Case& c : cases) {
@@ -490,7 +495,7 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
     BatchRun b({}, c.list, {{"sixser.rwl", sixser}, {"second.rwl", sixser}});
     std::vector<std::pair<std::string, std::string>> script = {{kListPrompt, "list.txt\n"}};
     for (std::size_t k = 0; k < c.names.size(); ++k) script.emplace_back(kSameWay, "\n");
-    const std::string wtf = " WTF! Error opening data file: " + mvk::fmt::A(c.failing, 50) + "\n";
+    const std::string wtf = " WTF! Error opening data file: " + mvk::fmt::A(shown(c.failing), 50) + "\n";
     script.emplace_back(c.failing.empty() ? kNormalEnd : wtf, "\n");
     b.answers(script);
     const auto r = b.s.finish(60);
@@ -500,7 +505,7 @@ TEST(BatchE2E, ListRecordsEndAtEveryLineEndAndLoseTheirBlanks) {
     const int sets = static_cast<int>(c.names.size()) + (c.failing.empty() ? 0 : 1);
     for (int k = 1; k <= sets; ++k) {
       const std::string& name = k <= static_cast<int>(c.names.size()) ? c.names[k - 1] : c.failing;
-      EXPECT_TRUE(e2e::has_lines(box_line(k, name), r.out)) << k << "\n" << r.out;
+      EXPECT_TRUE(e2e::has_lines(box_line(k, shown(name)), r.out)) << k << "\n" << r.out;
     }
     EXPECT_EQ(r.out.find(" Data set number " + mvk::fmt::I(sets + 1, 3)), std::string::npos);
     EXPECT_EQ(r.out.find("WTF!") != std::string::npos, !c.failing.empty()) << r.out;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -194,8 +195,9 @@ TEST(WriteFailureE2E, EveryEndingOfEitherProgramNamesTheFailedFile) {
        {{"fixtures/short4.rwl", ""}, {"wa082.rwl", ""}, {"list.txt", "short4.rwl\nwa082.rwl\n"}},
        "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, kGaps,
        "wa082_out_vbatch_ZOL.txt"},
+      // The last data set's run log is closed after the summary files: it tells why.
       {"batch: normal end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
-       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
+       "STD_Crns.txt", kFull, "Summary chronology file", "list.txt\n" + kDefaults, "", "short4_out_vbatch_ZOL.txt"},
       {"batch: summary file not created", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
        "STD_Crns.txt", kDirectory, "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
       {"batch: series file not created", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
@@ -311,8 +313,12 @@ TEST(CloseFailureE2E, EveryEndingFindsAFileWhoseCloseFailed) {
        "Series file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
       {"the spectrum file closed at the end", false, {{"ca533.rwl", ""}}, "ca533_spectra.txt",
        "Output file", "ca533.rwl\n1\nr\n" + kDefaults, "", "ca533_out_vMorvakent_2019.txt"},
+      // A summary file's close at the batch's end: the last data set's run log tells why.
       {"batch: normal end", true, {{"fixtures/short4.rwl", ""}, {"list.txt", "short4.rwl\n"}},
-       "STD_Crns.txt", "Summary chronology file", "list.txt\n" + kDefaults, "", nullptr},
+       "STD_Crns.txt", "Summary chronology file", "list.txt\n" + kDefaults, "", "short4_out_vbatch_ZOL.txt"},
+      {"batch: normal end of two data sets", true,
+       {{"fixtures/short4.rwl", ""}, {"fixtures/sixser.rwl", ""}, {"list.txt", "sixser.rwl\nshort4.rwl\n"}},
+       "SSF_Crns.txt", "Summary chronology file", "list.txt\n" + kDefaults, "", "short4_out_vbatch_ZOL.txt"},
       {"batch: / at the index-kind question", true, {{"co021.rwl", ""}, {"list.txt", "co021.rwl\n"}},
        "co021_out_vbatch_ZOL.txt", "Run log file", "list.txt\n\n\n/\n", kSlash, nullptr},
       {"batch: a data file that does not open", true, {{"list.txt", "nothere.rwl\n"}},
@@ -395,6 +401,28 @@ TEST(SavedPlotE2E, APlotFileThatFailsEndsTheRunNamingIt) {
     EXPECT_EQ(ps.find("%%EOF"), ps.rfind("%%EOF"));
     EXPECT_NE(ps.find("(Mean Approx Tree Age) show"), std::string::npos);
   }
+}
+
+// A saved plot whose drawing PLplot's exit handler cuts short (a preloaded pllab calls plexit
+// while the device is the PostScript one) is a failed result file: the run ends through its
+// ending, which drains what PLplot had written into the file before closing it, names the file
+// after the plotting library's error, on the screen and in the run log, status 1. The file
+// holds the drawing as far as it went: a header, no end.
+TEST(SavedPlotE2E, ADrawingThePlottingLibraryCutsShortIsAFailedResult) {
+  e2e::TempDir dir;
+  e2e::copy_data("ca533.rwl", dir.path());
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const auto r = e2e::run(MVK_EXE_2019, dir.path(), "ca533.rwl\n1\nr\n" + std::string(9, '\n') + "s\np1.ps\n" + kDefaults,
+                          120, 0,
+                          {std::string("LD_PRELOAD=") + MVK_EXITING_PLLAB, "DISPLAY",
+                           "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"});
+  EXPECT_EQ(r.signal, 0);
+  expect_failure_ending(r, " Plot file could not be written: p1.ps",
+                        "\n Error of the plotting library: pllab: the drawing was cut short\n", false,
+                        dir / "ca533_out_vMorvakent_2019.txt");
+  const std::string ps = e2e::read_file(dir / "p1.ps");
+  EXPECT_TRUE(ps.starts_with("%!PS-Adobe-2.0 EPSF-2.0\n")) << ps.substr(0, 200);
+  EXPECT_EQ(ps.find("%%EOF"), std::string::npos);
 }
 
 // The run log of an abnormal run says how it ended: the reason lines the screen shows (gaps, a

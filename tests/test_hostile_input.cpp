@@ -496,6 +496,42 @@ TEST(OutFiles, TheEndingNamesEachFailedFileOnce) {
   }
 }
 
+// Two failed files whose names differ only in a control byte are two files: each is named,
+// both shown with "?" for the byte; a file failed twice under one such name is named once.
+TEST(OutFiles, FailedFilesAreNamedOnceByTheirOwnNamesNotAsShown) {
+  e2e::TempDir dir;
+  // Folders of the names: creating a file over one fails.
+  const std::string one = (dir / "a\x01.txt").string(), two = (dir / "a\x02.txt").string();
+  for (const std::string& name : {one, two}) e2e::fs::create_directory(name);
+  const std::string shown = (dir / "a?.txt").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // created in order, each failing
+    std::size_t lines;               // lines naming "a?.txt"
+  } cases[] = {
+      {"two names", {one, two}, 2},
+      {"one name twice", {one, one}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CapturedConsole io;
+    for (const std::string& name : c.names) {
+      mvk::OutFile f;
+      EXPECT_THROW(f.create(io.con, name, "Output file"), mvk::ProgramExit);
+    }
+    mvk::OutFile no_log;
+    const mvk::Build build;
+    EXPECT_EQ(mvk::end_run({io.con, build, no_log}, {mvk::ProgramExit::Kind::Normal, {}}), 1);
+    const std::string out = io.text();
+    const std::string line = "\n Output file could not be created: " + shown + "\n";
+    std::size_t found = 0;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++found;
+    EXPECT_EQ(found, c.lines) << out;
+    EXPECT_EQ(out.find('\x01'), std::string::npos);
+    EXPECT_EQ(out.find('\x02'), std::string::npos);
+  }
+}
+
 }  // namespace
 
 namespace {

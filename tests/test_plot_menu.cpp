@@ -294,10 +294,9 @@ TEST(PlotMenu, APlotFileThroughTheResultFileIsWhatPLplotWritesByName) {
     plend();
     EXPECT_EQ(pl.dev.last_device, "psc");
     EXPECT_EQ(e2e::list_files(dir.path()), (std::vector<std::string>{"ours.ps", "plain.ps"}));
-    stream.settle();
+    stream.finish();
   }
-  EXPECT_TRUE(file.good());
-  file.close();
+  EXPECT_FALSE(file.is_open());
 
   const std::string ps = read_all(name);
   EXPECT_TRUE(ps.starts_with("%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: ")) << ps.substr(0, 200);
@@ -340,18 +339,97 @@ TEST(PlotMenu, APlotFileThatCannotBeWrittenEndsTheRunNamingIt) {
                                      "\n Abnormal termination of Morvakent_Version Morvakent_2019 \n");
 }
 
-TEST(PlotMenu, BadPlotFileNamesGiveTheErrorLinesAndTheMenuAgain) {
+// A name the save cannot take is refused at the prompt with the reason, and the menu goes on:
+// nothing is drawn into a file, nothing is created, and the files already there stay as they
+// were. An empty name gives the error lines of a failed read; a name longer than its field,
+// an input of the run, a result file the run has open (or a link to one) and a name that
+// cannot be opened for writing each give the line that says why.
+TEST(PlotMenu, RefusedPlotFileNamesGiveTheReasonAndTheMenuAgain) {
   e2e::TempDir dir;
-  for (const std::string& name : {std::string(""), std::string("     "),
-                                 (dir / "no_such_folder" / "x.ps").string(), dir.path().string()}) {
-    SCOPED_TRACE("name [" + name + "]");
+  const std::string p15(15, ' ');
+  const std::string data = (dir / "d.rwl").string();
+  const std::string log = (dir / "d_out.txt").string();
+  const std::string link = (dir / "log.ps").string();
+  e2e::write_file(dir / "d.rwl", "data\n");
+  e2e::write_file(dir / "notes", "the user's notes\n");
+  // "n" and a's to 70 bytes, sorted before "notes"
+  const std::string notes70 = (dir / "n").string() + std::string(70 - (dir / "n").string().size(), 'a');
+  e2e::write_file(notes70, "notes under a name of 70 bytes\n");
+  const auto refused = [&](const std::string& why) { return "\n" + p15 + why + "\n"; };
+  const auto cannot_open = [&](const std::string& shown) {
+    return refused("Plot not saved: " + shown + " cannot be opened for writing");
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string lines;  // what follows the prompt
+  };
+  const Case cases[] = {
+      {"an empty name", "", kSaveError},
+      {"blanks only", "     ", kSaveError},
+      {"a folder that does not exist", (dir / "no_such_folder" / "x.ps").string(),
+       cannot_open((dir / "no_such_folder" / "x.ps").string())},
+      {"a folder", dir.path().string(), cannot_open(dir.path().string())},
+      {"a NUL byte", (dir / "notes").string() + std::string(1, '\0') + ".ps",
+       cannot_open((dir / "notes").string() + "?.ps")},
+      {"71 bytes, whose first 70 name the user's file", notes70 + "s",
+       refused("The plot file name is longer than 70 characters.")},
+      {"69 bytes and a two-byte character", notes70.substr(0, 69) + "\xc3\xa4.ps",
+       refused("The plot file name is longer than 70 characters.")},
+      {"the data file in hand", data, refused("Plot not saved: " + data + " would replace the input file " + data)},
+      {"the run log, open", log,
+       refused("Plot not saved: " + log + " would replace the result file " + log + " the run is writing")},
+      {"a link to the run log", link,
+       refused("Plot not saved: " + link + " would replace the result file " + log + " the run is writing")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CapturedConsole sc("s\n" + c.name + "\nc\n");
+    sc.con.inputs().hold_data(data);
+    mvk::OutFile run_log;
+    mvk::create_output(sc.con, run_log, log, "Run log file");
+    run_log.put(" the run log");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(log, link);
     mvk::Plotter pl = null_plotter();
-    const std::string out = run_spaghetti(pl, "s\n" + name + "\nc\n");
-    EXPECT_NE(out.find("Enter plot file name > " + kSaveError), std::string::npos) << out;
+    Samples s;
+    mvk::spaghetti(sc.con, pl, s.spaghetti());
+    const std::string out = sc.text();
+    EXPECT_NE(out.find("Enter plot file name > " + c.lines), std::string::npos) << out;
     EXPECT_EQ(pl.dev.pages, 1);
     EXPECT_EQ(menus_shown(out), 2);
+    run_log.close();
+    EXPECT_EQ(e2e::read_file(log), " the run log\n");
+    EXPECT_EQ(e2e::list_files(dir.path()),
+              (std::vector<std::string>{"d.rwl", "d_out.txt", "log.ps", notes70.substr(dir.path().string().size() + 1),
+                                        "notes"}))
+        << "nothing is created";
+    EXPECT_EQ(e2e::read_file(data), "data\n");
+    EXPECT_EQ(e2e::read_file(notes70), "notes under a name of 70 bytes\n");
+    EXPECT_EQ(e2e::read_file(dir / "notes"), "the user's notes\n");
   }
-  EXPECT_TRUE(e2e::list_files(dir.path()).empty());
+}
+
+// A name of 70 bytes fits its field and is saved; a file the run wrote and closed may be saved
+// over, as may a plot saved before under the same name.
+TEST(PlotMenu, ANameThatFitsItsFieldIsSavedOverAClosedResultOrAnEarlierPlot) {
+  e2e::TempDir dir;
+  const std::string name = (dir / "p").string() + std::string(70 - (dir / "p").string().size(), 'x');
+  const std::string closed = (dir / "closed.txt").string();
+  for (const std::string& target : {name, closed}) {
+    SCOPED_TRACE(target);
+    CapturedConsole sc("s\n" + target + "\ns\n" + target + "\nc\n");
+    mvk::OutFile done;
+    mvk::create_output(sc.con, done, closed, "Output file");
+    done.put("a result written and closed");
+    done.close();
+    mvk::Plotter pl = null_plotter();
+    Samples s;
+    mvk::spaghetti(sc.con, pl, s.spaghetti());
+    EXPECT_EQ(pl.dev.pages, 3) << sc.text();
+    EXPECT_EQ(sc.text().find("Plot not saved"), std::string::npos) << sc.text();
+    EXPECT_TRUE(e2e::read_file(target).starts_with("%!PS-Adobe-2.0"));
+  }
 }
 
 TEST(PlotMenu, EndOfInputAtTheFileNameThenAtTheMenuEndsAsUnreadable) {

@@ -1,10 +1,12 @@
 // The stream PLplot writes a saved plot through (PlotFileStream): its writes and seeks go to a
-// result file, and what they met reaches the file once the stream is closed, so that the
-// file's own close ends the run naming it. The callbacks throw nothing into the C library.
+// result file, and what they met reaches the file whenever the file is let go (by the stream's
+// finish, by the run's ending, or as the file goes), so that the file's close ends the run
+// naming it. The callbacks throw nothing into the C library.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <streambuf>
 #include <string>
@@ -36,10 +38,9 @@ TEST(PlotFileStream, WritesAndSeeksGoToTheFileAsToAPlainOne) {
     ASSERT_EQ(std::fseek(f, 2, SEEK_CUR), 0);
     ASSERT_GE(std::fputs("X", f), 0);
     EXPECT_EQ(std::fclose(f), 0);
-    stream.settle();
+    stream.finish();
   }
-  EXPECT_TRUE(file.good());
-  file.close();
+  EXPECT_FALSE(file.is_open());
   EXPECT_EQ(e2e::read_file(name), "%!HEADER-PXACEHOLDER\nbody of the file\n");
 }
 
@@ -55,10 +56,8 @@ TEST(PlotFileStream, AFailedWriteEndsTheRunWhenTheFileIsClosed) {
     std::rewind(stream.stream());
     std::fputs("%!", stream.stream());
     std::fclose(stream.stream());
-    stream.settle();
-    EXPECT_FALSE(file.good());
-    file.close();
-    ADD_FAILURE() << "the close must end the run";
+    stream.finish();
+    ADD_FAILURE() << "the finish must end the run";
   });
   EXPECT_EQ(r.status, mvk::kExitAbnormal);
   const std::string line = " Plot file could not be written: /dev/full\n";
@@ -74,30 +73,62 @@ class NoMemory : public std::streambuf {
   int_type overflow(int_type) override { throw std::bad_alloc(); }
 };
 
-// Memory that runs out in a write: nothing is thrown through the C library; the file is
-// failed and std::bad_alloc thrown once the stream is closed, so that the run ends as out of
-// memory with the file named.
-TEST(PlotFileStream, OutOfMemoryInAWriteIsThrownAfterTheStreamIsClosed) {
+// Memory that runs out in a write: nothing is thrown through the C library; the stream's
+// finish lets the file go failed (named by the ending) and throws std::bad_alloc, so that the
+// run ends as out of memory with the file named.
+TEST(PlotFileStream, OutOfMemoryInAWriteEndsTheRunAsOutOfMemoryNamingTheFile) {
   e2e::TempDir dir;
-  mvk::OutFile file((dir / "p.ps").string());
-  std::ostream& os = file.os();
-  std::streambuf* own = os.rdbuf();
+  const std::string name = (dir / "p.ps").string();
   NoMemory none;
-  os.rdbuf(&none);
-  os.exceptions(std::ios::badbit);  // the stream hands the buffer's exception on
-  mvk::PlotFileStream stream(file);
-  std::fputs("%!PS", stream.stream());
-  EXPECT_NE(std::fflush(stream.stream()), 0);  // the write reported an error, nothing thrown
-  std::fclose(stream.stream());
-  os.exceptions(std::ios::goodbit);
-  EXPECT_THROW(stream.settle(), std::bad_alloc);
-  EXPECT_TRUE(os.fail());
-  os.rdbuf(own);  // the file's own buffer again (its state cleared), closed with the file
+  const Drive r = run_whole("", [&](mvk::Console& con, mvk::OutFile&) {
+    mvk::OutFile file;
+    mvk::create_output(con, file, name, "Plot file");
+    std::ostream& os = file.os();
+    std::streambuf* own = os.rdbuf(&none);
+    os.exceptions(std::ios::badbit);  // the stream hands the buffer's exception on
+    mvk::PlotFileStream stream(file);
+    std::fputs("%!PS", stream.stream());
+    EXPECT_NE(std::fflush(stream.stream()), 0);  // the write reported an error, nothing thrown
+    std::fclose(stream.stream());
+    os.exceptions(std::ios::goodbit);
+    os.rdbuf(own);  // the file's own buffer again (its state cleared)
+    stream.finish();
+    ADD_FAILURE() << "the finish must end the run";
+  });
+  EXPECT_EQ(r.status, mvk::kExitAbnormal);
+  EXPECT_NE(r.out.find(" Plot file could not be written: " + name + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Out of memory"), std::string::npos) << r.out;
 }
 
-// A stream its user never closed: its writes are lost, so the file is failed. Once the owner
-// has gone, the stream writes nothing more into the file (nor into the memory it had).
-TEST(PlotFileStream, AStreamLeftOpenFailsTheFileAndOutlivesItHarmlessly) {
+// A stream its user never closed (PLplot's drawing cut short by its exit handler, which ends
+// the run from inside the drawing): whatever lets the file go (the run's ending here) drains
+// what the stream still holds into the file and fails the file, which the ending names. Once
+// the owner has gone, the stream writes nothing more into the file (nor into the memory it had).
+TEST(PlotFileStream, AStreamLeftOpenIsDrainedAndFailsTheFileWhateverLetsItGo) {
+  e2e::TempDir dir;
+  const std::string name = (dir / "p.ps").string();
+  std::FILE* f = nullptr;
+  std::unique_ptr<mvk::OutFile> file;
+  std::unique_ptr<mvk::PlotFileStream> stream;
+  const Drive r = run_whole("", [&](mvk::Console& con, mvk::OutFile&) {
+    file = std::make_unique<mvk::OutFile>();
+    mvk::create_output(con, *file, name, "Plot file");
+    stream = std::make_unique<mvk::PlotFileStream>(*file);
+    f = stream->stream();
+    std::fputs("%!PS held in the stream's buffer", f);
+    mvk::Console::stop(mvk::ProgramExit::Kind::Abnormal, {"", " cut short"});
+  });
+  EXPECT_EQ(r.status, mvk::kExitAbnormal);
+  EXPECT_NE(r.out.find(" Plot file could not be written: " + name + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(e2e::read_file(name), "%!PS held in the stream's buffer");
+  stream.reset();
+  std::fputs(" and more", f);
+  EXPECT_NE(std::fclose(f), 0);  // its writes dropped, reported as failed
+  EXPECT_EQ(e2e::read_file(name), "%!PS held in the stream's buffer");
+}
+
+// The same as the stream goes before the file: the file is failed, with what the stream held.
+TEST(PlotFileStream, AStreamLeftOpenFailsTheFileAsItGoes) {
   e2e::TempDir dir;
   const std::string name = (dir / "p.ps").string();
   mvk::OutFile file(name);
@@ -106,13 +137,12 @@ TEST(PlotFileStream, AStreamLeftOpenFailsTheFileAndOutlivesItHarmlessly) {
     mvk::PlotFileStream stream(file);
     f = stream.stream();
     std::fputs("held in the stream's buffer", f);
-    stream.settle();
-    EXPECT_TRUE(file.os().fail());
   }
+  EXPECT_TRUE(file.os().fail());
   std::fputs(" and more", f);
   EXPECT_NE(std::fclose(f), 0);  // its writes dropped, reported as failed
   EXPECT_FALSE(file.let_go());
-  EXPECT_EQ(e2e::read_file(name), "");
+  EXPECT_EQ(e2e::read_file(name), "held in the stream's buffer");
 }
 
 }  // namespace

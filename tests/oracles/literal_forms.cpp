@@ -122,7 +122,7 @@ void robsum_rowscan(mvk::Console& con, const mvk::RobsumIn& in, mvk::RobsumOut& 
         for (int j = 1; j <= in.ns; ++j) any = any || in.x(k, j) != kEmpty;
         count += any ? 0 : 1;
       }
-      mvk::Console::stop(mvk::kExitAbnormal,
+      mvk::Console::stop(mvk::ProgramExit::Kind::Abnormal,
                          {"fatal error in biwgt: n is zero or negative",
                           " No series in year " + std::to_string(in.first_year + i - 1) +
                               "; years without any series: " + std::to_string(count)});
