@@ -393,7 +393,11 @@ TEST(PlotMenu, RefusedPlotFileNamesGiveTheReasonAndTheMenuAgain) {
     std::filesystem::create_symlink(log, link);
     mvk::Plotter pl = null_plotter();
     Samples s;
-    mvk::spaghetti(sc.con, pl, s.spaghetti());
+    try {
+      mvk::spaghetti(sc.con, pl, s.spaghetti());
+    } catch (const mvk::ProgramExit&) {
+      ADD_FAILURE() << "the name must be refused at its prompt, not end the run";
+    }
     const std::string out = sc.text();
     EXPECT_NE(out.find("Enter plot file name > " + c.lines), std::string::npos) << out;
     EXPECT_EQ(pl.dev.pages, 1);
