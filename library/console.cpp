@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -60,25 +62,71 @@ void FileList::drop(FileEntry* e) {
   delete e;
 }
 
-std::optional<InputFiles::Input> InputFiles::identify(const std::string& name) {
+std::size_t InputFiles::FileIdHash::operator()(const FileId& id) const noexcept {
+  const std::hash<unsigned long long> h;
+  return h(id.ino) ^ (h(id.dev) * 0x9e3779b97f4a7c15ULL);
+}
+
+std::optional<InputFiles::FileId> InputFiles::identify(const std::string& name) {
   struct stat st {};
-  if (names_no_file(name) || ::stat(name.c_str(), &st) != 0) return std::nullopt;
-  return Input{st.st_dev, st.st_ino, name};
+  if (names_no_file(name) || !open_or_out_of_memory([&] { return ::stat(name.c_str(), &st) == 0; }))
+    return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<std::string> InputFiles::canonical(const std::string& name) {
+  if (names_no_file(name)) return std::nullopt;
+  char* resolved = nullptr;
+  if (!open_or_out_of_memory([&] { return (resolved = ::realpath(name.c_str(), nullptr)) != nullptr; }))
+    return std::nullopt;
+  const std::unique_ptr<char, decltype(&std::free)> owned(resolved, &std::free);
+  return std::string(resolved);
+}
+
+std::optional<std::string> InputFiles::own_place(const std::string& name) {
+  struct stat st {};
+  if (names_no_file(name) || !open_or_out_of_memory([&] { return ::lstat(name.c_str(), &st) == 0; }) ||
+      !S_ISLNK(st.st_mode))
+    return std::nullopt;
+  // A link's last part is a name proper (not "." or ".." or empty), so the folder before it holds it.
+  const std::size_t slash = name.rfind('/');
+  std::optional<std::string> place =
+      canonical(slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash));
+  if (!place) return std::nullopt;
+  if (place->back() != '/') *place += '/';
+  *place += name.substr(slash == std::string::npos ? 0 : slash + 1);
+  return place;
 }
 
 void InputFiles::hold(const std::string& name) {
-  if (auto in = identify(name)) kept_.push_back(std::move(*in));
+  if (kept_.contains(name)) return;
+  const std::optional<FileId> id = identify(name);
+  if (!id) return;  // a name that names no file is no input
+  std::optional<std::string> path = canonical(name);
+  std::optional<std::string> place = own_place(name);
+  const std::string* held = &*kept_.insert(name).first;
+  by_id_.emplace(*id, held);
+  if (path) by_path_.emplace(std::move(*path), held);
+  if (place) by_path_.emplace(std::move(*place), held);
 }
 
-void InputFiles::hold_data(const std::string& name) { data_ = identify(name); }
+void InputFiles::hold_data(const std::string& name) {
+  data_.reset();
+  if (identify(name)) data_ = name;
+}
 
 const std::string* InputFiles::same_as(const std::string& name) const {
-  const std::optional<Input> out = identify(name);
+  const std::optional<FileId> out = identify(name);
   if (!out) return nullptr;  // a file that does not exist yet is no input
-  const auto same = [&](const Input& in) { return in.dev == out->dev && in.ino == out->ino; };
-  if (data_ && same(*data_)) return &data_->name;
-  for (const Input& in : kept_)
-    if (same(in)) return &in.name;
+  if (data_ && names(*data_, *out)) return &*data_;
+  // A held name whose file is still in place, or reached through another name (a link).
+  for (auto [at, end] = by_id_.equal_range(*out); at != end; ++at)
+    if (names(*at->second, *out)) return at->second;
+  // A file saved again under a held name has a number of its own: it is found by its path.
+  if (by_path_.empty()) return nullptr;
+  if (const std::optional<std::string> path = canonical(name))
+    for (auto [at, end] = by_path_.equal_range(*path); at != end; ++at)
+      if (names(*at->second, *out)) return at->second;
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // one answer line at a time on the way in. Output is flushed before every read, the screen's
 // and that of every result file created on the console.
 #include <cerrno>
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <new>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace mvk {
@@ -93,26 +96,47 @@ class FileList {
 };
 
 // The files a run reads: the data file in hand, and in the batch the list file and the
-// files its records name. No result file is created over one of them.
+// files its records name. An input is the file its name names when a result file is created
+// (a file saved again under the name included): no result file is created over one of them,
+// and a file that only took over the number of a removed input is none.
 class InputFiles {
  public:
-  // Keeps the file `name` as an input for the rest of the run, when it exists.
+  // Keeps the name `name` as an input's for the rest of the run, when it names a file now.
   void hold(const std::string& name);
-  // The data file in hand, in place of the one before it.
+  // The data file in hand, in place of the one before it, when it names a file now.
   void hold_data(const std::string& name);
-  // The name of the input that `name` is (the same file, also through a link), or null.
+  // The held name that names, now, the file `name` names (the same file, also through a
+  // link), or null. Ends the run as out of memory (std::bad_alloc) when the system had no
+  // memory to look.
   const std::string* same_as(const std::string& name) const;
 
  private:
-  struct Input {
+  struct FileId {
     unsigned long long dev = 0;
     unsigned long long ino = 0;
-    std::string name;
+    bool operator==(const FileId&) const = default;
   };
-  // The file `name` names, when it exists.
-  static std::optional<Input> identify(const std::string& name);
-  std::vector<Input> kept_;
-  std::optional<Input> data_;
+  struct FileIdHash {
+    std::size_t operator()(const FileId& id) const noexcept;
+  };
+  // The file `name` names now, when there is one.
+  static std::optional<FileId> identify(const std::string& name);
+  // The absolute path `name` leads to, every link resolved, when there is one.
+  static std::optional<std::string> canonical(const std::string& name);
+  // Where a file saved under `name` would lie, when `name` is itself a symbolic link: its
+  // folder's canonical path and its own last part.
+  static std::optional<std::string> own_place(const std::string& name);
+  // True when the held name names, now, the file `out`.
+  static bool names(const std::string& held, const FileId& out) { return identify(held) == out; }
+
+  // Each held name once; the nodes stay where they are, and the maps point at them. The maps
+  // find a result's candidates by the file a name named when held and by the paths it led to
+  // then, so that a check costs the same however many names are held; each candidate is
+  // confirmed by its name at the check.
+  std::unordered_set<std::string> kept_;
+  std::unordered_multimap<FileId, const std::string*, FileIdHash> by_id_;
+  std::unordered_multimap<std::string, const std::string*> by_path_;
+  std::optional<std::string> data_;  // looked at by its name at every check
 };
 
 // A name that holds a NUL byte names no file: the system would take it only up to the NUL.

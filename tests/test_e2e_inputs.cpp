@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,73 @@ TEST(InputFilesE2E, NoResultFileIsCreatedOverAnInput) {
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(e2e::list_files(dir.path()), expected);
     }
+  }
+}
+
+// The batch's display stays off while a test talks to it (the harness's sessions inherit the
+// environment); the display is given back when the test ends.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    if (const char* d = std::getenv("DISPLAY")) was_ = d;
+    unsetenv("DISPLAY");
+  }
+  ~NoDisplay() {
+    if (was_) setenv("DISPLAY", was_->c_str(), 1);
+  }
+  NoDisplay(const NoDisplay&) = delete;
+  NoDisplay& operator=(const NoDisplay&) = delete;
+
+ private:
+  std::optional<std::string> was_;
+};
+
+// An input is the file its name names when a result file is created: files changed while the
+// batch waits at the first data set's first question are taken as they are then. A record's
+// file saved again by rename (as editors save) is still refused under its name; the files of
+// removed records are no inputs, even when a result file gets the number a removed one had
+// (on a file system that reuses numbers at once, as ext4 does, data set 1's RBAR table gets
+// one, and is refused when it is created again over its own first file).
+TEST(InputFilesE2E, AnInputIsTheFileItsNameNamesWhenAResultIsCreated) {
+  NoDisplay no_display;
+  std::vector<std::string> removed;
+  for (int i = 1; i <= 30; ++i) removed.push_back((i < 10 ? "c0" : "c") + std::to_string(i) + ".rwl");
+  std::string removed_list = "a.rwl\n";
+  for (const std::string& name : removed) removed_list += name + "\n";
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<std::string> replaced;  // saved again by rename while the batch waits
+    std::vector<std::string> deleted;   // deleted while the batch waits
+    std::string line;                   // the line that ends the run, before its termination
+  } cases[] = {
+      {"a record's file replaced by rename under its name", "a.rwl\na_crns_col.txt\n", {"a_crns_col.txt"}, {},
+       " Output file not created: a_crns_col.txt would replace the input file a_crns_col.txt"},
+      {"the files of later records deleted", removed_list, {}, removed,
+       " WTF! Error opening data file: c01.rwl" + std::string(43, ' ')},
+  };
+  const std::string data = e2e::read_file(e2e::data_path("ca533.rwl"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    e2e::write_file(dir / "a.rwl", data);
+    e2e::write_file(dir / "list.txt", c.list);
+    for (const auto& names : {c.replaced, c.deleted})
+      for (const std::string& name : names) e2e::write_file(dir / name, "  " + name + "\n");
+    e2e::Session s(MVK_EXE_BATCH, dir.path());
+    s.send("list.txt\n");
+    ASSERT_TRUE(s.wait_for(" Hit <RET> to continue and signal free your heart away"));
+    for (const std::string& name : c.replaced) {
+      e2e::write_file(dir / "saved.tmp", e2e::read_file(dir / name));
+      e2e::fs::rename(dir / "saved.tmp", dir / name);
+    }
+    for (const std::string& name : c.deleted) e2e::fs::remove(dir / name);
+    s.send(std::string(400, '\n'));
+    const e2e::RunResult r = s.finish(120);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n" + c.line + "\n" + e2e::kAbnormalBatch)) << r.out;
+    EXPECT_EQ(e2e::read_file(dir / "a.rwl"), data);
+    for (const std::string& name : c.replaced) EXPECT_EQ(e2e::read_file(dir / name), "  " + name + "\n") << name;
   }
 }
 

@@ -536,17 +536,23 @@ TEST(OutFiles, FailedFilesAreNamedOnceByTheirOwnNamesNotAsShown) {
 
 namespace {
 
-// What creating a result file does with a name the run holds as an input: the same file, a
-// link to it or a hard link to it is refused with the input named and left as it was; a file
-// of another name, or one that does not exist yet, is created; the data file in hand is the
-// last one held; and a name with a NUL byte creates nothing (not the name before the NUL).
+// What creating a result file does with a name the run holds as an input: the file the name
+// names when the result is created (the same file, a link to it or a hard link to it) is refused
+// with the input named and left as it was, a file saved again under the name by rename
+// included; a file of another name, one that does not exist yet, one whose held name has been
+// removed (it may have the removed file's number) or that names another file now, and a held
+// name that never named a file, are created; the data file in hand is the last one held; and a
+// name with a NUL byte creates nothing (not the name before the NUL).
 TEST(OutFiles, AreNeverCreatedOverAnInputOrForANameWithANulByte) {
+  enum class Then { Kept, Replaced, Removed };  // what becomes of `changed` once it is held
   struct Case {
     const char* what;
     const char* data;        // the data file in hand, if any ("" none)
     const char* kept;        // another input held for the whole run ("" none)
     std::string result;      // the result file's name
     const char* refused;     // the ending's line ("@" the folder), or null when the file is created
+    Then then = Then::Kept;
+    const char* changed = "";  // the name replaced by rename or removed after it is held
   } cases[] = {
       {"the data file itself", "d.rwl", "", "d.rwl",
        " Series file not created: @d.rwl would replace the input file @d.rwl"},
@@ -559,17 +565,42 @@ TEST(OutFiles, AreNeverCreatedOverAnInputOrForANameWithANulByte) {
       {"a file that does not exist yet", "d.rwl", "list.txt", "new.txt", nullptr},
       {"a name with a NUL byte", "", "", std::string("x\0.txt", 6),
        " Series file could not be created: @x?.txt"},
+      {"a kept input saved again by rename", "", "list.txt", "list.txt",
+       " Series file not created: @list.txt would replace the input file @list.txt", Then::Replaced, "list.txt"},
+      {"a link to a kept input saved again by rename", "", "list.txt", "link_to_list",
+       " Series file not created: @link_to_list would replace the input file @list.txt", Then::Replaced,
+       "list.txt"},
+      {"the data file saved again by rename", "d.rwl", "", "d.rwl",
+       " Series file not created: @d.rwl would replace the input file @d.rwl", Then::Replaced, "d.rwl"},
+      {"a kept link saved again by rename as a file of its own", "", "link_to_d", "link_to_d",
+       " Series file not created: @link_to_d would replace the input file @link_to_d", Then::Replaced,
+       "link_to_d"},
+      {"a hard link to a removed kept input", "", "list.txt", "hard_to_list", nullptr, Then::Removed, "list.txt"},
+      {"a hard link to a removed data file", "d.rwl", "", "hard_to_d", nullptr, Then::Removed, "d.rwl"},
+      {"a hard link to the file a kept input named before it was saved again", "", "list.txt", "hard_to_list",
+       nullptr, Then::Replaced, "list.txt"},
+      {"a kept name that never named a file", "", "ghost.txt", "ghost.txt", nullptr},
+      {"a data file name that never named a file", "ghost.rwl", "", "ghost.rwl", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     e2e::TempDir dir;
     for (const char* f : {"d.rwl", "e.rwl", "list.txt", "other.txt", "x"}) e2e::write_file(dir / f, f);
     e2e::fs::create_symlink(dir / "d.rwl", dir / "link_to_d");
+    e2e::fs::create_symlink(dir / "list.txt", dir / "link_to_list");
     e2e::fs::create_hard_link(dir / "list.txt", dir / "hard_to_list");
+    e2e::fs::create_hard_link(dir / "d.rwl", dir / "hard_to_d");
     CapturedConsole io;
     if (*c.kept) io.con.inputs().hold((dir / c.kept).string());
     io.con.inputs().hold_data((dir / "d.rwl").string());
     if (*c.data) io.con.inputs().hold_data((dir / c.data).string());
+    // Saved again as editors save: a new file renamed over the name, with the same text.
+    if (c.then == Then::Replaced) {
+      e2e::write_file(dir / "saved.tmp", e2e::read_file(dir / c.changed));
+      e2e::fs::rename(dir / "saved.tmp", dir / c.changed);
+    } else if (c.then == Then::Removed) {
+      e2e::fs::remove(dir / c.changed);
+    }
     const std::string result = (dir / "").string() + c.result;
     mvk::OutFile f;
     mvk::ProgramExit how{mvk::ProgramExit::Kind::Normal, {}};
@@ -584,7 +615,7 @@ TEST(OutFiles, AreNeverCreatedOverAnInputOrForANameWithANulByte) {
     const mvk::Build build;
     const int status = mvk::end_run({io.con, build, no_log}, how);
     for (const char* name : {"d.rwl", "e.rwl", "list.txt", "x"})
-      if (name != c.result) {
+      if (name != c.result && !(c.then == Then::Removed && name == std::string(c.changed))) {
         EXPECT_EQ(e2e::read_file(dir / name), name) << name;
       }
     const std::string out = io.text();
