@@ -226,7 +226,6 @@ class ActiveRun {
     active_run = &r;
     plsexit(plot_library_exit);
     plsabort(plot_library_abort);
-    hold_driver_loader();
   }
   ~ActiveRun() {
     active_run = previous_;
@@ -241,6 +240,17 @@ class ActiveRun {
   const RunEnd* previous_;
 };
 
+// Holds the plotting library's module loader for the run; a set-up that failed ends the run,
+// as out of memory when it failed for want of memory (errno, or libltdl's message), else as an
+// error of the plotting library. Going on would crash at the first plot.
+void hold_plot_loader() {
+  errno = 0;
+  const char* error = hold_driver_loader();
+  if (error == nullptr) return;
+  if (errno == ENOMEM || about_memory(error)) throw std::bad_alloc();
+  throw ProgramExit{ProgramExit::Kind::Abnormal, {}, error};
+}
+
 }  // namespace
 
 int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run) {
@@ -248,6 +258,7 @@ int run_program(Console& con, const Build& build, const std::function<void(OutFi
   const RunEnd end{con, build, log};
   const ActiveRun active(end);
   try {
+    hold_plot_loader();
     run(log);
     return end_run(end, ProgramExit{ProgramExit::Kind::Normal, {}});
   } catch (const ProgramExit& e) {

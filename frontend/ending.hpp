@@ -32,9 +32,11 @@ struct RunEnd {
 int end_run(const RunEnd& r, const ProgramExit& how) noexcept;
 
 // A program's whole run on con: run(log) with the run log it creates, then end_run with the
-// ending it came to (a normal end when run returns). While it runs, an error of the plotting
-// library or an exit() that a library calls ends it through end_run too, and the process with
-// the status; PLplot's own exit and abort handlers are back when it returns. Returns the status.
+// ending it came to (a normal end when run returns). The plotting library's module loader is
+// set up first (hold_driver_loader); when that fails, the run ends there, as out of memory or
+// as an error of the plotting library. While it runs, an error of the plotting library or an
+// exit() that a library calls ends it through end_run too, and the process with the status;
+// PLplot's own exit and abort handlers are back when it returns. Returns the status.
 int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run);
 
 }  // namespace mvk
