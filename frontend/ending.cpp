@@ -253,7 +253,7 @@ void hold_plot_loader() {
 
 }  // namespace
 
-int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run) {
+int run_program(Console& con, const Build& build, RunStep run) {
   OutFile log;
   const RunEnd end{con, build, log};
   const ActiveRun active(end);

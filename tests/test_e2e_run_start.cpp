@@ -1,9 +1,11 @@
 // Failures as a run of either program starts, before its first question: the set-up of libltdl
-// (the module loader PLplot loads its drivers with, set up once for the run). It ends the run
-// through its ending, with status 1 and not on a signal; the run ends before its run log or any
-// result file exists, so its output is the ending alone and the folder holds only the run's
-// inputs. A preloaded library (tests/inject/failing_ltdl_init.c) fails an allocation inside the
-// first lt_dlinit (left unchecked, PLplot crashed later in lt_dlopenext at the first plot).
+// (the module loader PLplot loads its drivers with, set up once for the run) and the first
+// allocations made in main. Each ends the run through its ending, with status 1 and not on a
+// signal or by the runtime's terminate; the run ends before its run log or any result file
+// exists, so its output is the ending alone and the folder holds only the run's inputs.
+// Preloaded libraries make them fail: tests/inject/failing_ltdl_init.c an allocation inside the
+// first lt_dlinit (left unchecked, PLplot crashed later in lt_dlopenext at the first plot),
+// tests/inject/failing_malloc.c the allocations counted from the start of main.
 // The programs run without a display, so plots go to PLplot's null device.
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include "e2e_endings.hpp"
 #include "e2e_harness.hpp"
+#include "sanitizer_build.hpp"
 
 namespace {
 
@@ -121,6 +124,21 @@ TEST(RunStartE2E, EachAllocationOfThePlotModuleLoaderSetUpFailingInTurn) {
       EXPECT_LT(k, kPast) << "lt_dlinit still allocates here: the range does not reach past it";
     }
     EXPECT_GT(ended, 0);
+  }
+}
+
+// The first allocation made in main failing, and every allocation from main's start on: the run
+// ends as out of memory through its ending, not by std::terminate (status 134).
+TEST(RunStartE2E, AllocationsFailingFromTheStartOfMainEndAsOutOfMemory) {
+  if (kUnderSanitizer) GTEST_SKIP() << "the sanitizers replace the allocator the test fails";
+  const char* const points[] = {"MVK_FAIL_AT=1", "MVK_FAIL_AT=2", "MVK_FAIL_FROM=1"};
+  for (const Program& p : kPrograms) {
+    for (const char* point : points) {
+      SCOPED_TRACE(std::string(p.what) + ", " + point + " counted from main");
+      const StartRun r = run_start(p, MVK_FAILING_MALLOC, {"MVK_COUNT_FROM_MAIN=1", point});
+      EXPECT_EQ(r.result.out.find("terminate called"), std::string::npos);
+      expect_ended_at_start(p, r, kOutOfMemoryEnding);
+    }
   }
 }
 
