@@ -47,7 +47,7 @@ static int resolve(void) {
 }
 
 // Inside the first lt_dlinit: the allocations made so far there, and the one to fail.
-static __thread int inside;
+static int inside;  // the run has no other thread yet when it sets libltdl up
 static unsigned long counted;
 static unsigned long fail_at;
 static int errno_kept;
