@@ -170,7 +170,8 @@ bool about_memory(const char* message) {
 
 // The run's end from inside a library, through end_run; the process ends with its status
 // without returning into the library or unwinding through it. The run is taken out of
-// active_run first, so that nothing the ending does can end it a second time.
+// active_run first, as run_program does before every other ending, so that nothing the ending
+// does (a library's exit() or PLplot's handlers) can start the ending a second time.
 [[noreturn]] void end_from_library(const ProgramExit& how) {
   const RunEnd* run = active_run;
   active_run = nullptr;
@@ -229,34 +230,52 @@ class ActiveRun {
     active_run = &r;
     plsexit(plot_library_exit);
     plsabort(plot_library_abort);
-    hold_driver_loader();
   }
   ~ActiveRun() {
-    active_run = previous_;
+    leave();
     if (previous_ != nullptr) return;
     plsexit(nullptr);
     plsabort(nullptr);
   }
   ActiveRun(const ActiveRun&) = delete;
   ActiveRun& operator=(const ActiveRun&) = delete;
+  // The run is no longer the one a library's exit() or PLplot's handlers end.
+  void leave() { active_run = previous_; }
 
  private:
   const RunEnd* previous_;
 };
 
+// Holds the plotting library's module loader for the run; a set-up that failed ends the run,
+// as out of memory when it failed for want of memory (errno, or libltdl's message), else as an
+// error of the plotting library. Going on would crash at the first plot.
+void hold_plot_loader() {
+  errno = 0;
+  const char* error = hold_driver_loader();
+  if (error == nullptr) return;
+  if (errno == ENOMEM || about_memory(error)) throw std::bad_alloc();
+  throw ProgramExit{ProgramExit::Kind::Abnormal, {}, error};
+}
+
 }  // namespace
 
-int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run) {
+int run_program(Console& con, const Build& build, RunStep run) {
   OutFile log;
   const RunEnd end{con, build, log};
-  const ActiveRun active(end);
+  ActiveRun active(end);
+  // The run is out of active_run before its ending starts, whatever ends it.
+  const auto ending = [&](const ProgramExit& how) {
+    active.leave();
+    return end_run(end, how);
+  };
   try {
+    hold_plot_loader();
     run(log);
-    return end_run(end, ProgramExit{ProgramExit::Kind::Normal, {}});
+    return ending(ProgramExit{ProgramExit::Kind::Normal, {}});
   } catch (const ProgramExit& e) {
-    return end_run(end, e);
+    return ending(e);
   } catch (const std::bad_alloc&) {
-    return end_run(end, ProgramExit{ProgramExit::Kind::OutOfMemory, {}});
+    return ending(ProgramExit{ProgramExit::Kind::OutOfMemory, {}});
   }
 }
 

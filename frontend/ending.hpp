@@ -4,7 +4,9 @@
 // out of memory, an error of the plotting library, a library's exit(), the batch's own endings)
 // goes through end_run, which alone names failed result files, prints termination lines and
 // gives the status.
-#include <functional>
+#include <concepts>
+#include <memory>
+#include <type_traits>
 
 #include "console.hpp"
 #include "datamodel.hpp"
@@ -31,10 +33,33 @@ struct RunEnd {
 // Needs no memory, so that it also ends a run that has none left.
 int end_run(const RunEnd& r, const ProgramExit& how) noexcept;
 
+// The run a program makes, called with its run log: a reference to a callable that the caller
+// keeps alive for the call (a lambda written in the call will do). Made without memory, unlike
+// a std::function, so that no allocation comes before run_program's guard.
+class RunStep {
+ public:
+  template <class F>
+    requires(!std::same_as<std::remove_cvref_t<F>, RunStep> && std::invocable<F&, OutFile&>)
+  RunStep(F&& f) noexcept
+      : callable_(std::addressof(f)),
+        call_([](const void* c, OutFile& log) {
+          (*static_cast<std::remove_reference_t<F>*>(const_cast<void*>(c)))(log);
+        }) {}
+  void operator()(OutFile& log) const { call_(callable_, log); }
+
+ private:
+  const void* callable_;
+  void (*call_)(const void*, OutFile&);
+};
+
 // A program's whole run on con: run(log) with the run log it creates, then end_run with the
-// ending it came to (a normal end when run returns). While it runs, an error of the plotting
-// library or an exit() that a library calls ends it through end_run too, and the process with
-// the status; PLplot's own exit and abort handlers are back when it returns. Returns the status.
-int run_program(Console& con, const Build& build, const std::function<void(OutFile& log)>& run);
+// ending it came to (a normal end when run returns). The plotting library's module loader is
+// set up first (hold_driver_loader); when that fails, the run ends there, as out of memory or
+// as an error of the plotting library. While it runs, an error of the plotting library or an
+// exit() that a library calls ends it through end_run too, and the process with the status;
+// PLplot's own exit and abort handlers are back when it returns. Nothing before the guard
+// allocates: an allocation that fails anywhere in the run ends it as out of memory. Returns the
+// status.
+int run_program(Console& con, const Build& build, RunStep run);
 
 }  // namespace mvk

@@ -5,6 +5,7 @@
 #include <plplot.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -161,13 +162,25 @@ bool plplot_has_device(std::string_view name) {
   return false;
 }
 
-void hold_driver_loader() {
+const char* hold_driver_loader() {
   // PLplot initialises libltdl when a plot begins and ends it when the plot ends, registering
   // and dropping its module loaders each time; a failed allocation there leaves libltdl's list
   // of loaders broken, which its next end dereferences. Held once for the process, libltdl is
   // set up once, before any plot, and every plot's own start and end only count.
-  static const int held = lt_dlinit();
-  (void)held;
+  static bool held = false;
+  if (held) return nullptr;
+  if (lt_dlinit() == 0) {
+    held = true;
+    return nullptr;
+  }
+  // A failed set-up still counts as one: left so, PLplot's own set-up would only count too and
+  // its first plot would load its driver through the half-made loaders. Undone, the next call
+  // sets libltdl up afresh. The message is one of libltdl's own texts, which outlive the undoing.
+  const char* message = lt_dlerror();
+  const int error = errno;
+  lt_dlexit();
+  errno = error;
+  return message != nullptr ? message : "the module loader could not be set up";
 }
 
 PlotDevice PlotDevice::detect() {

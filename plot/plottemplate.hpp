@@ -33,7 +33,9 @@ struct PlotDevice {
 
 // Sets up the module loader PLplot loads its drivers with, for the rest of the process, so that
 // no plot sets it up or ends it again (called once a run starts, before its first plot).
-void hold_driver_loader();
+// Returns null once it is held, else libltdl's message, errno as the failed set-up left it
+// (ENOMEM after a failed allocation); a failed set-up is undone, and the next call tries again.
+const char* hold_driver_loader();
 
 // True when the installed PLplot offers the named device.
 bool plplot_has_device(std::string_view name);

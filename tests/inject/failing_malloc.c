@@ -6,9 +6,13 @@
 // With neither set nothing fails; MVK_ALLOC_COUNT_FILE names a file that receives the number
 // of calls made when the process exits normally, and MVK_ALLOC_OPENS_FILE one that receives a
 // line per fopen: the number of calls made before it, then the name opened. free is glibc's own.
+// With MVK_COUNT_FROM_MAIN set, the calls are counted from the start of main (those before it,
+// made by the libraries' set-up and the global constants, neither count nor fail), so that
+// MVK_FAIL_AT=1 fails the first allocation the program makes in main.
 // The real allocators are glibc's __libc_* entry points, so no dlsym (which allocates
-// itself) is needed.
+// itself) is needed for them.
 #define _GNU_SOURCE
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdatomic.h>
@@ -29,6 +33,8 @@ static atomic_ulong calls;
 static unsigned long fail_from;  // 0: none
 static unsigned long fail_at;    // 0: none
 static atomic_int configured;
+static int from_main;             // counting from main's start
+static atomic_int main_started;
 
 static unsigned long env_number(const char* name) {
   const char* s = getenv(name);  // getenv does not allocate
@@ -42,12 +48,14 @@ static void configure(void) {
   if (atomic_load_explicit(&configured, memory_order_acquire)) return;
   fail_from = env_number("MVK_FAIL_FROM");
   fail_at = env_number("MVK_FAIL_AT");
+  from_main = getenv("MVK_COUNT_FROM_MAIN") != NULL;
   atomic_store_explicit(&configured, 1, memory_order_release);
 }
 
 // Counts a call; true when it is to fail.
 static int fails(void) {
   configure();
+  if (from_main && !atomic_load(&main_started)) return 0;
   const unsigned long n = atomic_fetch_add(&calls, 1) + 1;
   if ((fail_from != 0 && n >= fail_from) || (fail_at != 0 && n == fail_at)) {
     errno = ENOMEM;
@@ -88,6 +96,26 @@ void* valloc(size_t size) { return memalign((size_t)sysconf(_SC_PAGESIZE), size)
 void* pvalloc(size_t size) {
   const size_t page = (size_t)sysconf(_SC_PAGESIZE);
   return memalign(page, (size + page - 1) & ~(page - 1));
+}
+
+// main, started through glibc's __libc_start_main once the libraries' constructors have run (the
+// program's own run inside it, before main), starts the count with MVK_COUNT_FROM_MAIN.
+typedef int (*main_fn)(int, char**, char**);
+static main_fn program_main;
+
+static int counted_main(int argc, char** argv, char** envp) {
+  atomic_store(&calls, 0);
+  atomic_store(&main_started, 1);
+  return program_main(argc, argv, envp);
+}
+
+int __libc_start_main(main_fn main, int argc, char** argv, void (*init)(void), void (*fini)(void),
+                      void (*rtld_fini)(void), void* stack_end) {
+  typedef int (*start_fn)(main_fn, int, char**, void (*)(void), void (*)(void), void (*)(void), void*);
+  configure();
+  const start_fn start = (start_fn)dlsym(RTLD_NEXT, "__libc_start_main");  // may allocate
+  program_main = main;
+  return start(from_main ? counted_main : main, argc, argv, init, fini, rtld_fini, stack_end);
 }
 
 // Writes n in decimal ending at end; returns where it starts.
