@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <streambuf>
 
 #include "console.hpp"
 #include "datamodel.hpp"
@@ -37,6 +38,25 @@ TEST(LibraryExitDeathTest, AnExitDuringTheRunEndsItThroughItsEnding) {
               }),
               testing::ExitedWithCode(1),
               "\\(exit status 0\\)\\.\n\n Out of memory: [^\n]*\n Max Years\\) [^\n]*\n\n Abnormal termination");
+}
+
+// A buffer whose first read calls exit(): a library that exits while the ending waits for RETURN.
+class ExitingInput : public std::streambuf {
+ protected:
+  int_type underflow() override { std::exit(5); }
+};
+
+// The run is out of the handlers' reach once its ending has started: an exit() during the
+// ending (here while it waits for RETURN) is left alone, and the ending is not started again.
+TEST(LibraryExitDeathTest, AnExitDuringTheEndingDoesNotStartItAgain) {
+  EXPECT_EXIT(
+      {
+        ExitingInput exiting;
+        std::istream in(&exiting);
+        mvk::Console con(in, std::cerr);
+        mvk::run_program(con, mvk::Build::interactive(), [](mvk::OutFile&) {});
+      },
+      testing::ExitedWithCode(5), "^\n Normal termination of Morvakent_Version Morvakent_2019 \n\n Hit RETURN to Quit$");
 }
 
 TEST(LibraryExitDeathTest, AnExitAfterTheRunIsLeftAlone) {
