@@ -24,8 +24,8 @@ using Shared = std::shared_ptr<PlotStreamState>;
 PlotStreamState& state_of(void* cookie) { return **static_cast<Shared*>(cookie); }
 
 // The callbacks are called from C code (glibc, on PLplot's behalf): nothing may be thrown
-// through it. A failure is kept for settle(); once one is met, everything after it is
-// dropped, so the file never holds writes made after a lost one.
+// through it. A failure is kept for the file to find when it drains the stream; once one is
+// met, everything after it is dropped, so the file never holds writes made after a lost one.
 ssize_t write_to_file(void* cookie, const char* buf, std::size_t size) noexcept {
   PlotStreamState& s = state_of(cookie);
   if (s.file == nullptr || s.failed || s.out_of_memory) return 0;
