@@ -41,10 +41,9 @@ void open_list_file(Console& con, std::ifstream& list) {
   for (;;) {
     con.blank();
     con.stay(fmt::tab(" Signal Free list file name", 45) + "==> ");
-    const std::string typed = fmt::rtrim(con.answer());
-    if (refuse_long_name(con, typed)) continue;
-    const std::string lstname = fmt::A(typed, kNameField);
-    const std::string& path = typed;
+    const std::string path = fmt::rtrim(con.answer());
+    if (refuse_long_name(con, path)) continue;
+    const std::string lstname = fmt::A(path, kNameField);
     std::error_code ec;
     if (!path.empty() && !names_no_file(path) && std::filesystem::is_regular_file(path, ec)) {
       if (open_or_out_of_memory([&] {

@@ -95,18 +95,19 @@ PlotFileStream::PlotFileStream(OutFile& file) : state_(std::make_shared<PlotStre
 }
 
 PlotFileStream::~PlotFileStream() {
-  PlotStreamState& s = *state_;
-  if (s.file == nullptr) return;
-  s.file->feed_from(nullptr);
-  if (!drain()) s.file->os().setstate(std::ios::failbit);
-  s.file = nullptr;
+  OutFile* file = state_->file;
+  if (file == nullptr) return;  // drained already, as the file was let go
+  file->feed_from(nullptr);
+  if (!drain()) file->os().setstate(std::ios::failbit);
 }
 
 bool PlotFileStream::drain() noexcept {
-  const PlotStreamState& s = *state_;
+  PlotStreamState& s = *state_;
   // A stream still open holds what its user wrote last (PLplot's drawing cut short): that goes
-  // into the file too, and the file is failed all the same.
+  // into the file too, and the file is failed all the same. The stream then forgets the file:
+  // later writes through a stream left open are dropped.
   if (!s.closed) std::fflush(stream_);
+  s.file = nullptr;
   return s.closed && !s.failed && !s.out_of_memory;
 }
 

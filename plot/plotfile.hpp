@@ -37,7 +37,8 @@ class PlotFileStream final : private FileFeed {
   void finish();
 
  private:
-  // What the stream still holds written into the file; false when the file misses some of it.
+  // What the stream still holds written into the file, which the stream then forgets; false
+  // when the file misses some of it.
   bool drain() noexcept override;
 
   std::shared_ptr<PlotStreamState> state_;
